@@ -1,0 +1,25 @@
+// The 640 x 480 one-bit frame, laid out as the two-colour VGA mode's display memory
+// (480 rows of 80 bytes, top row first, leftmost pixel in the high bit), so presenting it is one block copy.
+#pragma once
+#include <stdint.h>
+
+constexpr int FRAME_WIDTH = 640;
+constexpr int FRAME_HEIGHT = 480;
+constexpr int FRAME_STRIDE = 80;
+constexpr int FRAME_BYTES = FRAME_STRIDE * FRAME_HEIGHT;
+
+struct FrameBuffer {
+    uint8_t bytes[FRAME_BYTES];
+};
+
+inline void clear(FrameBuffer& frame)
+{
+    for (uint8_t& byte : frame.bytes)
+        byte = 0;
+}
+
+// column 0..639, row 0..479; lights one pixel, leaving the others of its byte as they are.
+inline void set_pixel(FrameBuffer& frame, unsigned column, unsigned row)
+{
+    frame.bytes[row * FRAME_STRIDE + column / 8] |= static_cast<uint8_t>(0x80u >> (column % 8));
+}

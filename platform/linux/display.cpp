@@ -1,0 +1,46 @@
+// The display seam on Linux: one display is chosen at start-up and every call switches on it.
+#include <sys/stat.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include "platform/linux/linux_platform.h"
+#include "platform/platform.h"
+
+Display chosen_display = Display::none;
+volatile bool display_gone = false;
+
+Display choose_display()
+{
+    struct stat out;
+    if (fstat(1, &out) == 0 && (S_ISFIFO(out.st_mode) || S_ISREG(out.st_mode)))
+        return Display::stream;
+    return Display::none;
+}
+
+void enter_graphics_mode()
+{
+}
+
+void present_frame(const FrameBuffer& frame)
+{
+    switch (chosen_display) {
+    case Display::stream:
+        stream_present(frame);
+        break;
+    case Display::none:
+        break;
+    }
+}
+
+void restore_text_mode()
+{
+}
+
+void fail_run(const char* what, int error_number)
+{
+    restore_text_mode();
+    restore_keyboard();
+    std::fprintf(stderr, "attractor: %s: %s\n", what, std::strerror(error_number));
+    std::exit(1);
+}

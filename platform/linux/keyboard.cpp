@@ -1,0 +1,46 @@
+// The keyboard on Linux is standard input: a key is waiting exactly when it holds an unread byte,
+// which is counted (FIONREAD) and never read, so it stays for whatever runs next.
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+#include "platform/linux/linux_platform.h"
+#include "platform/platform.h"
+
+namespace {
+
+termios saved_modes;
+volatile bool modes_changed = false;
+
+}  // namespace
+
+void prepare_keyboard()
+{
+    if (!isatty(0) || tcgetpgrp(0) != getpgrp() || tcgetattr(0, &saved_modes) != 0)
+        return;
+    termios single_keys = saved_modes;
+    single_keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    single_keys.c_cc[VMIN] = 1;
+    single_keys.c_cc[VTIME] = 0;
+    if (tcsetattr(0, TCSANOW, &single_keys) == 0)
+        modes_changed = true;
+}
+
+void restore_keyboard_from_signal()
+{
+    if (modes_changed)
+        tcsetattr(0, TCSANOW, &saved_modes);
+}
+
+void restore_keyboard()
+{
+    restore_keyboard_from_signal();
+    modes_changed = false;
+}
+
+bool key_waiting()
+{
+    if (display_gone)
+        return true;
+    int unread = 0;
+    return ioctl(0, FIONREAD, &unread) == 0 && unread > 0;
+}

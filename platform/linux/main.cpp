@@ -1,0 +1,20 @@
+// The Linux program: picks a display, prepares the keyboard, and hands over to the animation's loop.
+#include <csignal>
+#include <cstdio>
+#include "animation/animation.h"
+#include "platform/linux/linux_platform.h"
+
+int main()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    chosen_display = choose_display();
+    if (chosen_display == Display::none) {
+        std::fputs("attractor: nowhere to draw: standard output is neither a pipe nor a file\n", stderr);
+        return 1;
+    }
+    prepare_keyboard();
+    install_break_handlers();
+    run_animation();
+    restore_keyboard();
+    return 0;
+}
