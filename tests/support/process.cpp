@@ -64,5 +64,6 @@ std::string frozen_clock(int seed, const std::string& command)
     const long day_seconds = seconds - 1769472000L;
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "2026-01-27 %02ld:%02ld:%02ld", day_seconds / 3600, day_seconds / 60 % 60, day_seconds % 60);
-    return std::string("TZ=UTC faketime -f '") + stamp + "' " + command;
+    // A sanitized build must tolerate libfaketime preloaded ahead of its runtime.
+    return std::string("ASAN_OPTIONS=verify_asan_link_order=0 TZ=UTC faketime -f '") + stamp + "' " + command;
 }
