@@ -9,28 +9,12 @@
 
 namespace {
 
-uint32_t blank_crc()
-{
-    static const FrameBuffer blank{};
-    return crc32(blank.bytes, sizeof blank.bytes);
-}
-
-std::vector<uint32_t> reference_frames(uint16_t seed, int count)
-{
-    auto run = std::make_unique<ReferenceRun>();
-    start_run(*run, seed);
-    std::vector<uint32_t> crcs{blank_crc()};
-    for (int i = 0; i < count; ++i)
-        crcs.push_back(step(*run).crc);
-    return crcs;
-}
-
 TEST(FrameLoop, AKeyWaitingAtStartGivesTheBlankFrameAndOneFrame)
 {
     fake::reset({.seed = 2026, .key_after = 0});
     run_animation();
     EXPECT_EQ(fake::record().calls, "EPCPKR");
-    EXPECT_EQ(fake::record().frames, reference_frames(2026, 1));
+    EXPECT_EQ(fake::record().frames, frame_crcs(2026, 1));
 }
 
 TEST(FrameLoop, EachFrameShowsOnlyItsOwnPointsAndCarriesThePointOn)
@@ -40,7 +24,7 @@ TEST(FrameLoop, EachFrameShowsOnlyItsOwnPointsAndCarriesThePointOn)
         const auto seed = static_cast<uint16_t>(s);
         fake::reset({.seed = seed, .key_after = 40});
         run_animation();
-        EXPECT_EQ(fake::record().frames, reference_frames(seed, 40)) << "seed " << seed;
+        EXPECT_EQ(fake::record().frames, frame_crcs(seed, 40)) << "seed " << seed;
         std::string expected = "EPC";
         for (int i = 0; i < 40; ++i)
             expected += "PK";

@@ -31,16 +31,6 @@ std::vector<uint32_t> frames_of(const std::string& stream)
     return crcs;
 }
 
-std::vector<uint32_t> reference_frames(int seed, int count)
-{
-    auto run = std::make_unique<ReferenceRun>();
-    start_run(*run, static_cast<uint16_t>(seed));
-    std::vector<uint32_t> crcs{crc32(run->buffer.bytes, sizeof run->buffer.bytes)};
-    for (int i = 0; i < count; ++i)
-        crcs.push_back(step(*run).crc);
-    return crcs;
-}
-
 class Stream : public ::testing::Test {
 protected:
     TempDir dir;
@@ -59,7 +49,7 @@ TEST_F(Stream, FramesForAFrozenClockAreTheCoresFrames)
         const std::string command = frozen_clock(seed, BIN) + " < /dev/null | head -c " +
                                     std::to_string((frames + 1) * IMAGE_BYTES) + " > " + file("stream");
         ASSERT_EQ(run_bash("set -o pipefail; " + command), 0);
-        EXPECT_EQ(frames_of(read_file(file("stream"))), reference_frames(seed, frames)) << "seed " << seed;
+        EXPECT_EQ(frames_of(read_file(file("stream"))), frame_crcs(static_cast<uint16_t>(seed), frames)) << "seed " << seed;
     }
 }
 
@@ -77,7 +67,7 @@ TEST_F(Stream, FfmpegDecodesTheStreamToTheSameFrames)
     std::vector<uint32_t> decoded;
     for (int i = 0; i < frames; ++i)
         decoded.push_back(crc32(raw.data() + static_cast<size_t>(i) * FRAME_BYTES, FRAME_BYTES));
-    auto expected = reference_frames(2026, frames - 1);
+    auto expected = frame_crcs(2026, frames - 1);
     EXPECT_EQ(decoded, expected);
 }
 
@@ -88,7 +78,7 @@ TEST_F(Stream, AWaitingKeyGivesTheBlankFrameAndOneFrameAndStaysUnread)
                                 "; cat > " + file("rest") + "; } < " + file("keys");
     ASSERT_EQ(run_bash(command), 0);
     EXPECT_EQ(read_file(file("status")), "0\n");
-    EXPECT_EQ(frames_of(read_file(file("stream"))), reference_frames(7, 1));
+    EXPECT_EQ(frames_of(read_file(file("stream"))), frame_crcs(7, 1));
     EXPECT_EQ(read_file(file("rest")), "q\n");
 }
 
