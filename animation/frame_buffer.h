@@ -18,8 +18,12 @@ inline void clear(FrameBuffer& frame)
         byte = 0;
 }
 
+// Each pixel's bit in its byte, leftmost first. A load here leaves the plotting loop's arithmetic units
+// to the point's own chain, where a shift by a variable count would compete for them.
+inline constexpr uint8_t PIXEL_BIT[8] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
+
 // column 0..639, row 0..479; lights one pixel, leaving the others of its byte as they are.
 inline void set_pixel(FrameBuffer& frame, unsigned column, unsigned row)
 {
-    frame.bytes[row * FRAME_STRIDE + column / 8] |= static_cast<uint8_t>(0x80u >> (column % 8));
+    frame.bytes[row * FRAME_STRIDE + column / 8] |= PIXEL_BIT[column % 8];
 }

@@ -29,12 +29,23 @@ struct PlotCounts {
 // CHOICE_COUNT draws of pick(3): the first draws after seeding.
 void fill_choices(Rand15& generator, ChoiceSequence& choices);
 
+// s / 80 truncated is s * 26215 >> 21 (s / 80 rounded down, for every 16-bit s) plus one when s is negative.
+constexpr int QUOTIENT_SHIFT = 21;
+constexpr int QUOTIENT_MULTIPLIER = ((1 << QUOTIENT_SHIFT) + FIXED_POINT_DIVISOR - 1) / FIXED_POINT_DIVISOR;
+
+// s / 80 + offset. The one for a negative s joins the offset beside the multiply, not after it, so that
+// the chain from one point to the next is a step shorter than with the compiler's own division.
+inline int16_t quotient_plus(int16_t s, int16_t offset)
+{
+    return static_cast<int16_t>(((s * QUOTIENT_MULTIPLIER) >> QUOTIENT_SHIFT) + (offset + (s < 0)));
+}
+
 // Both coordinates from the old point; products and the sum wrap to 16 bits, the quotient truncates.
 inline Point apply_map(const AffineMap& m, Point p)
 {
     const int16_t sx = static_cast<int16_t>(static_cast<int16_t>(m.a * p.x) + static_cast<int16_t>(m.b * p.y));
     const int16_t sy = static_cast<int16_t>(static_cast<int16_t>(m.c * p.x) + static_cast<int16_t>(m.d * p.y));
-    return {static_cast<int16_t>(sx / FIXED_POINT_DIVISOR + m.e), static_cast<int16_t>(sy / FIXED_POINT_DIVISOR + m.f)};
+    return {quotient_plus(sx, m.e), quotient_plus(sy, m.f)};
 }
 
 // The drawing window is open at both ends: -320 < x < 320, -240 < y < 240.

@@ -152,6 +152,14 @@ TEST(Plotter, ProductsAndSumsWrapTo16Bits)
     }
 }
 
+TEST(Plotter, QuotientTruncatesTowardZeroForEverySum)
+{
+    for (int s = -32768; s <= 32767; ++s)
+        for (int offset : {-320, -1, 0, 320})
+            ASSERT_EQ(quotient_plus(static_cast<int16_t>(s), static_cast<int16_t>(offset)), static_cast<int16_t>(s / FIXED_POINT_DIVISOR + offset))
+                << s << " / 80 + " << offset;
+}
+
 struct PlotFixture : ::testing::Test {
     std::unique_ptr<FrameBuffer> frame = std::make_unique<FrameBuffer>();
     std::unique_ptr<ChoiceSequence> choices = std::make_unique<ChoiceSequence>();
@@ -197,6 +205,24 @@ TEST_F(PlotFixture, PointsOutsideRunToTheIterationLimit)
     EXPECT_EQ(frame->bytes[(7 + 240) * 80 + (315 / 8)], 0x80 >> (315 % 8));
     EXPECT_EQ(p.x, 400);  // entry 24,998 was map 0
     EXPECT_EQ(p.y, 0);
+}
+
+TEST_F(PlotFixture, EachPositionOutsideAllowsOneMoreStepUpToTheIterationLimit)
+{
+    // The first `outside` steps apply map 0, to (400, 0), outside; the rest map 1, to (-5, 7), inside.
+    struct Case { int outside; int16_t iterations, plotted; };
+    const Case cases[] = {{1, 20001, 20000}, {4999, 24999, 20000}, {5000, 25000, 20000}, {5001, 25000, 19999}};
+    const MapSet maps{{{0, 0, 0, 0, 400, 0}, {0, 0, 0, 0, -5, 7}, {0, 0, 0, 0, 0, 0}}};
+    for (const Case& c : cases) {
+        for (int i = 0; i < CHOICE_COUNT; ++i)
+            choices->entry[i] = i < c.outside ? 0 : 1;
+        Point p{10, 10};
+        const PlotCounts counts = plot_frame(maps, *choices, p, *frame);
+        EXPECT_EQ(counts.iterations, c.iterations) << c.outside << " outside";
+        EXPECT_EQ(counts.plotted, c.plotted) << c.outside << " outside";
+        EXPECT_EQ(p.x, -5);
+        EXPECT_EQ(p.y, 7);
+    }
 }
 
 TEST_F(PlotFixture, AWanderingPointKeepsIteratingWithWrappedValues)

@@ -1,0 +1,8 @@
+// Each file of the benchmark program registers its benchmarks; main() calls them in this order, because the
+// later benchmarks report ratios to the figures of the earlier ones.
+#pragma once
+
+void register_floor_benchmarks();
+void register_core_benchmarks();
+void register_stream_benchmarks();
+void register_program_benchmarks();

@@ -1,0 +1,61 @@
+// The core's frame: compute_maps, advance_channels, render_frame and regulate_zoom (and the clear), for
+// frames 1 to 1000 of a run of a fixed seed, per frame and per map application. Each iteration also runs
+// the serial floor for as many applications, so x_floor compares the two side by side, on the same core
+// under the same load, rather than across benchmarks a few seconds apart.
+#include <benchmark/benchmark.h>
+#include <memory>
+#include "bench/benchmarks.h"
+#include "bench/core_run.h"
+#include "bench/figures.h"
+#include "bench/serial_floor.h"
+
+namespace {
+
+constexpr int FRAMES = 1000;
+constexpr int SEEDS[] = {0, 1, 2026};
+
+void core_frames(benchmark::State& state)
+{
+    const auto start = std::make_unique<CoreRun>();
+    start_core_run(*start, static_cast<uint16_t>(state.range(0)));
+    const auto run = std::make_unique<CoreRun>();
+    const AffineMap floor_map = unknown_map();
+    Point floor_point = {10, 10};
+    double applications = 0;
+    double core_ns = 0;
+    double floor_ns = 0;
+    for (auto _ : state) {
+        *run = *start;
+        int frame_applications = 0;
+        const LoopClock core_clock;
+        for (int frame = 0; frame < FRAMES; ++frame)
+            frame_applications += core_frame(*run);
+        benchmark::DoNotOptimize(run->point);
+        core_ns += core_clock.elapsed_ns();
+
+        state.PauseTiming();
+        const LoopClock floor_clock;
+        floor_point = serial_floor(floor_map, floor_point, frame_applications);
+        benchmark::DoNotOptimize(floor_point);
+        floor_ns += floor_clock.elapsed_ns();
+        state.ResumeTiming();
+        applications += frame_applications;
+    }
+    const double frames = static_cast<double>(state.iterations()) * FRAMES;
+    Figures& shared = figures();
+    shared.core_ns_per_frame = core_ns / frames;
+    state.counters["ns/frame"] = shared.core_ns_per_frame;
+    state.counters["ns/app"] = core_ns / applications;
+    state.counters["floor_ns/app"] = floor_ns / applications;
+    state.counters["x_floor"] = core_ns / floor_ns;
+    state.counters["app/frame"] = applications / frames;
+    state.SetItemsProcessed(static_cast<int64_t>(frames));
+}
+
+}  // namespace
+
+void register_core_benchmarks()
+{
+    for (int seed : SEEDS)
+        benchmark::RegisterBenchmark("core/frame", core_frames)->Arg(seed)->ArgName("seed")->Unit(benchmark::kMillisecond);
+}

@@ -1,0 +1,27 @@
+// Figures one benchmark leaves for those after it, so that ratios between them are taken within one run.
+// Zero means the benchmark that sets the figure has not run (it was filtered out); ratios to it are then left out.
+#pragma once
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+struct Figures {
+    double core_ns_per_frame;  // the last core/frame benchmark's
+};
+
+Figures& figures();
+
+// Sets state.counters[name] = value / base, when base is known.
+void report_ratio(benchmark::State& state, const char* name, double value, double base);
+
+// Wall-clock nanoseconds since it was made, for figures per unit of work.
+class LoopClock {
+public:
+    LoopClock() : start_(std::chrono::steady_clock::now()) {}
+    double elapsed_ns() const
+    {
+        return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start_).count();
+    }
+
+private:
+    std::chrono::steady_clock::time_point start_;
+};

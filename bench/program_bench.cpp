@@ -1,0 +1,64 @@
+// The whole program with its image stream, as a user runs it (`attractor < /dev/null | head -c …`, clock
+// frozen for a fixed seed, every process from start to exit), against the core alone drawing the same frames
+// in this process. Both are timed in each iteration, so the ratio compares runs made side by side.
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <string>
+#include "bench/benchmarks.h"
+#include "bench/core_run.h"
+#include "bench/figures.h"
+#include "tests/support/process.h"
+
+namespace {
+
+constexpr uint16_t SEED = 2026;
+constexpr int FRAMES = 3000;
+constexpr long IMAGE_BYTES = 11 + FRAME_BYTES;  // "P4\n640 480\n" and the pixels
+
+// The start-up is included, as the program's own is.
+double core_alone_ns(CoreRun& run)
+{
+    const LoopClock clock;
+    start_core_run(run, SEED);
+    for (int frame = 0; frame < FRAMES; ++frame)
+        core_frame(run);
+    benchmark::DoNotOptimize(run.point);
+    return clock.elapsed_ns();
+}
+
+void whole_program(benchmark::State& state)
+{
+    if (!have_command("faketime")) {
+        state.SkipWithError("faketime is not installed");
+        return;
+    }
+    // The blank start-up frame, then FRAMES frames; the program ends when head goes away.
+    const std::string command = frozen_clock(SEED, ATTRACTOR_BIN) + " < /dev/null | head -c " +
+                                std::to_string((FRAMES + 1) * IMAGE_BYTES) + " > /dev/null";
+    const auto run = std::make_unique<CoreRun>();
+    double core_ns = 0;
+    double program_ns = 0;
+    for (auto _ : state) {
+        core_ns += core_alone_ns(*run);
+        const LoopClock clock;
+        if (run_bash(command) != 0) {
+            state.SkipWithError("the program's pipeline failed");
+            return;
+        }
+        const double ns = clock.elapsed_ns();
+        program_ns += ns;
+        state.SetIterationTime(ns * 1e-9);
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["program_ms"] = program_ns / iterations * 1e-6;
+    state.counters["core_ms"] = core_ns / iterations * 1e-6;
+    state.counters["x_core"] = program_ns / core_ns;
+    state.counters["frames"] = FRAMES;
+}
+
+}  // namespace
+
+void register_program_benchmarks()
+{
+    benchmark::RegisterBenchmark("program/stream_pipeline", whole_program)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
