@@ -227,20 +227,27 @@ TEST_F(PlotFixture, EachPositionOutsideAllowsOneMoreStepUpToTheIterationLimit)
 
 TEST_F(PlotFixture, AWanderingPointKeepsIteratingWithWrappedValues)
 {
-    // A strong expansion throws the point far out, where products wrap; it is never clamped.
-    const MapSet maps{{{112, 0, 0, 112, 300, 300}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}}};
-    Point p{10, 10};
-    const PlotCounts counts = plot_frame(maps, *choices, p, *frame);
-    Point q{10, 10};
-    int inside = 0;
-    for (int i = 1; i < ITERATION_LIMIT; ++i) {
-        q = apply_map(maps.map[0], q);
-        inside += inside_window(q) ? 1 : 0;
+    const AffineMap cases[] = {
+        // A strong expansion throws the point far out, where products wrap; it is never clamped.
+        {112, 0, 0, 112, 300, 300},
+        // Offsets near the limit: the sums of quotient and offset themselves leave 16 bits and wrap.
+        {80, 0, 0, 80, 32700, -32700},
+    };
+    for (const AffineMap& map : cases) {
+        const MapSet maps{{map, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}}};
+        Point p{10, 10};
+        const PlotCounts counts = plot_frame(maps, *choices, p, *frame);
+        Point q{10, 10};
+        int inside = 0;
+        for (int i = 1; i < ITERATION_LIMIT; ++i) {
+            q = apply_map(map, q);
+            inside += inside_window(q) ? 1 : 0;
+        }
+        EXPECT_EQ(counts.iterations, ITERATION_LIMIT) << map.e;
+        EXPECT_EQ(counts.plotted - 1, inside) << map.e;
+        EXPECT_EQ(p.x, q.x) << map.e;
+        EXPECT_EQ(p.y, q.y) << map.e;
     }
-    EXPECT_EQ(counts.iterations, ITERATION_LIMIT);
-    EXPECT_EQ(counts.plotted - 1, inside);
-    EXPECT_EQ(p.x, q.x);
-    EXPECT_EQ(p.y, q.y);
 }
 
 }  // namespace
