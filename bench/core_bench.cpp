@@ -57,5 +57,5 @@ void core_frames(benchmark::State& state)
 void register_core_benchmarks()
 {
     for (int seed : SEEDS)
-        benchmark::RegisterBenchmark("core/frame", core_frames)->Arg(seed)->ArgName("seed")->Unit(benchmark::kMillisecond);
+        with_min(benchmark::RegisterBenchmark("core/frame", core_frames)->Arg(seed)->ArgName("seed")->Unit(benchmark::kMillisecond));
 }

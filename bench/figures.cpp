@@ -1,5 +1,7 @@
 // The figures shared between benchmarks of one run.
 #include "bench/figures.h"
+#include <algorithm>
+#include <vector>
 
 Figures& figures()
 {
@@ -11,4 +13,11 @@ void report_ratio(benchmark::State& state, const char* name, double value, doubl
 {
     if (base > 0)
         state.counters[name] = value / base;
+}
+
+benchmark::internal::Benchmark* with_min(benchmark::internal::Benchmark* benchmark)
+{
+    return benchmark->ComputeStatistics("min", [](const std::vector<double>& values) {
+        return *std::min_element(values.begin(), values.end());
+    });
 }

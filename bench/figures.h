@@ -10,6 +10,10 @@ struct Figures {
 
 Figures& figures();
 
+// Adds the minimum over repetitions (--benchmark_repetitions) to the aggregates: on a busy machine the
+// least disturbed repetition is the best estimate of the undisturbed figure.
+benchmark::internal::Benchmark* with_min(benchmark::internal::Benchmark* benchmark);
+
 // Sets state.counters[name] = value / base, when base is known.
 void report_ratio(benchmark::State& state, const char* name, double value, double base);
 

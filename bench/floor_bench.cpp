@@ -1,4 +1,5 @@
-// The serial floor on its own: nanoseconds per map application.
+// The serial floor on its own, nanoseconds per map application, and the same chain with the compiler's
+// own division by 80, which apply_map's is a step shorter than.
 #include <benchmark/benchmark.h>
 #include "bench/benchmarks.h"
 #include "bench/figures.h"
@@ -8,13 +9,14 @@ namespace {
 
 constexpr int APPLICATIONS = 25000;  // a frame's budget per benchmark iteration
 
+template <Point (*CHAIN)(const AffineMap&, Point, int)>
 void floor_chain(benchmark::State& state)
 {
     const AffineMap map = unknown_map();
     Point p = {10, 10};
     const LoopClock clock;
     for (auto _ : state) {
-        p = serial_floor(map, p, APPLICATIONS);
+        p = CHAIN(map, p, APPLICATIONS);
         benchmark::DoNotOptimize(p);
     }
     const double applications = static_cast<double>(state.iterations()) * APPLICATIONS;
@@ -26,5 +28,6 @@ void floor_chain(benchmark::State& state)
 
 void register_floor_benchmarks()
 {
-    benchmark::RegisterBenchmark("floor/apply_map_chain", floor_chain);
+    with_min(benchmark::RegisterBenchmark("floor/apply_map_chain", floor_chain<serial_floor>));
+    with_min(benchmark::RegisterBenchmark("floor/plain_division_chain", floor_chain<serial_floor_plain_division>));
 }

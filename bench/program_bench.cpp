@@ -60,5 +60,5 @@ void whole_program(benchmark::State& state)
 
 void register_program_benchmarks()
 {
-    benchmark::RegisterBenchmark("program/stream_pipeline", whole_program)->UseManualTime()->Unit(benchmark::kMillisecond);
+    with_min(benchmark::RegisterBenchmark("program/stream_pipeline", whole_program)->UseManualTime()->Unit(benchmark::kMillisecond));
 }

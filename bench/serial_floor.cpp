@@ -19,3 +19,13 @@ Point serial_floor(const AffineMap& map, Point p, int applications)
         p = apply_map(map, p);
     return p;
 }
+
+Point serial_floor_plain_division(const AffineMap& m, Point p, int applications)
+{
+    for (int i = 0; i < applications; ++i) {
+        const int16_t sx = static_cast<int16_t>(static_cast<int16_t>(m.a * p.x) + static_cast<int16_t>(m.b * p.y));
+        const int16_t sy = static_cast<int16_t>(static_cast<int16_t>(m.c * p.x) + static_cast<int16_t>(m.d * p.y));
+        p = {static_cast<int16_t>(sx / FIXED_POINT_DIVISOR + m.e), static_cast<int16_t>(sy / FIXED_POINT_DIVISOR + m.f)};
+    }
+    return p;
+}

@@ -8,3 +8,6 @@ AffineMap unknown_map();
 
 // `applications` steps of apply_map from p, the map held in registers; returns the last point.
 Point serial_floor(const AffineMap& map, Point p, int applications);
+
+// The same chain with the compiler's own truncating division by 80, for comparison with apply_map's.
+Point serial_floor_plain_division(const AffineMap& map, Point p, int applications);

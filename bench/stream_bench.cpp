@@ -1,11 +1,13 @@
 // The image-stream display's present_frame on a real frame: the inversion into the PBM image and its
-// write, here to /dev/null, so what is timed is the display's own work and one system call, not a reader.
+// write, once to /dev/null (the display's own work and one system call) and once into a pipe that a
+// thread of this process drains (what writing to a reader such as head or ffmpeg costs the program).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <thread>
 #include "bench/benchmarks.h"
 #include "bench/core_run.h"
 #include "bench/figures.h"
@@ -18,40 +20,44 @@ constexpr uint16_t SEED = 2026;
 constexpr int FRAME = 300;
 constexpr int IMAGE_BYTES = 11 + FRAME_BYTES;  // "P4\n640 480\n" and the pixels
 
-// Standard output goes to /dev/null while it lives; the reporter's pending text is written out first.
-class OutputToNull {
+// Standard output goes to `target` while it lives; the reporter's pending text is written out first.
+class OutputTo {
 public:
-    OutputToNull() : saved_(dup(1))
+    explicit OutputTo(int target) : saved_(dup(1))
     {
         std::cout.flush();
         std::fflush(stdout);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        close(null);
+        dup2(target, 1);
     }
-    ~OutputToNull()
+    ~OutputTo()
     {
         dup2(saved_, 1);
         close(saved_);
     }
-    OutputToNull(const OutputToNull&) = delete;
-    OutputToNull& operator=(const OutputToNull&) = delete;
+    OutputTo(const OutputTo&) = delete;
+    OutputTo& operator=(const OutputTo&) = delete;
 
 private:
     int saved_;
 };
 
-void stream_present_frame(benchmark::State& state)
+std::unique_ptr<FrameBuffer> drawn_frame()
 {
     const auto run = std::make_unique<CoreRun>();
     start_core_run(*run, SEED);
-    const auto frame = std::make_unique<FrameBuffer>();
+    auto frame = std::make_unique<FrameBuffer>();
     for (int i = 0; i < FRAME; ++i)
         core_frame(*run, frame.get());
+    return frame;
+}
+
+void presents_into(benchmark::State& state, int target)
+{
+    const auto frame = drawn_frame();
     chosen_display = Display::stream;
     double ns = 0;
     {
-        const OutputToNull output;
+        const OutputTo output(target);
         const LoopClock clock;
         for (auto _ : state)
             present_frame(*frame);
@@ -63,9 +69,35 @@ void stream_present_frame(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * IMAGE_BYTES);
 }
 
+void present_to_null(benchmark::State& state)
+{
+    const int null = open("/dev/null", O_WRONLY);
+    presents_into(state, null);
+    close(null);
+}
+
+void present_to_pipe(benchmark::State& state)
+{
+    int ends[2];
+    if (pipe(ends) != 0) {
+        state.SkipWithError("no pipe");
+        return;
+    }
+    std::thread reader([read_end = ends[0]] {
+        static char sink[1 << 16];
+        while (read(read_end, sink, sizeof sink) > 0) {
+        }
+        close(read_end);
+    });
+    presents_into(state, ends[1]);
+    close(ends[1]);
+    reader.join();
+}
+
 }  // namespace
 
 void register_stream_benchmarks()
 {
-    benchmark::RegisterBenchmark("stream/present_frame", stream_present_frame)->Unit(benchmark::kMicrosecond);
+    with_min(benchmark::RegisterBenchmark("stream/present_frame/dev_null", present_to_null)->Unit(benchmark::kMicrosecond));
+    with_min(benchmark::RegisterBenchmark("stream/present_frame/pipe", present_to_pipe)->Unit(benchmark::kMicrosecond));
 }
