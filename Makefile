@@ -1,8 +1,10 @@
 # The two commands: `make run` builds and starts the animation, `make test` builds and runs every test.
+# `make web` builds the web page into $(BUILD)/web, `make serve-web` serves it on 127.0.0.1.
 BUILD ?= build
 CMAKE_FLAGS ?=
+PORT ?= 8000
 
-.PHONY: all build run test clean
+.PHONY: all build run test web serve-web clean
 
 all: build
 
@@ -18,7 +20,18 @@ run: build
 
 test: build
 	@tools/need-packages faketime ffmpeg
+	@tools/need-npm-modules tests/web
 	ctest --test-dir $(BUILD) --output-on-failure -j4
+
+# Configured again so that a newly installed emcc is found.
+web: $(BUILD)/CMakeCache.txt
+	@tools/need-packages emscripten node-acorn
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD) --target web
+
+serve-web: web
+	@echo "The animation is at http://127.0.0.1:$(PORT)/ (Ctrl-C stops the server)"
+	python3 -m http.server --bind 127.0.0.1 --directory $(BUILD)/web $(PORT)
 
 clean:
 	rm -rf $(BUILD)
