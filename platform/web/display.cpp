@@ -16,7 +16,7 @@ EM_JS(void, open_canvas, (const uint32_t* pixels, int width, int height), {
     const element = document.getElementById('screen');
     const context = element.getContext('2d');
     const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
-    Module.screen = {element : element, context : context, image : new ImageData(bytes, width, height)};
+    Module.screen = {element, context, image: new ImageData(bytes, width, height)};
     context.fillStyle = 'black';
     context.fillRect(0, 0, width, height);
     element.hidden = false;

@@ -82,8 +82,10 @@ export function streamFrames(attractor, seed, count) {
     child.stdout.on('data', (chunk) => chunks.push(chunk));
     child.on('close', (status) => {
       const stream = Buffer.concat(chunks);
-      if (status !== 0 || stream.length !== count * imageBytes)
+      if (status !== 0 || stream.length !== count * imageBytes) {
         reject(new Error(`stream of seed ${seed}: status ${status}, ${stream.length} bytes`));
+        return;
+      }
       const frames = [];
       for (let at = 0; at < stream.length; at += imageBytes)
         frames.push(stream.subarray(at + PBM_HEADER.length, at + imageBytes));

@@ -10,15 +10,18 @@ import { freezeClockScript, launchBrowser, loadPlaywright, pngToFrame, serveFold
 
 const [caseName, webDir, attractor] = process.argv.slice(2);
 
-// The test's own view of the page: a count of animation frames, and at each putImageData the count it was made in.
+// The test's own view of the page: a count of animation frames, and at each putImageData the count it was made
+// in, when, and how long after that animation frame's first callback.
 const COUNT_PRESENTS = `
   window.__ticks = 0;
   window.__presents = [];
-  const tick = () => { window.__ticks += 1; requestAnimationFrame(tick); };
+  let tickAt = 0;
+  const tick = () => { window.__ticks += 1; tickAt = performance.now(); requestAnimationFrame(tick); };
   requestAnimationFrame(tick);
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-    window.__presents.push({ tick: window.__ticks, at: performance.now() });
+    const at = performance.now();
+    window.__presents.push({ tick: window.__ticks, at, late: at - tickAt });
     return put.apply(this, args);
   };`;
 
@@ -96,8 +99,11 @@ const CASES = {
     for (let i = 1; i < list.length; ++i)
       assert.ok(list[i].tick > list[i - 1].tick, `frames ${i - 1} and ${i} were put in the same animation frame`);
     const seconds = (list.at(-1).at - list[1].at) / 1000;
-    console.log(`${list.length - 1} frames in ${seconds.toFixed(2)} s: ${((list.length - 2) / seconds).toFixed(1)} frames a second; ` +
-                `${ticks} animation frames since the page loaded`);
+    const late = list.slice(2).map((present) => present.late);
+    console.log(`${list.length - 1} frames in ${seconds.toFixed(2)} s: ${((list.length - 2) / seconds).toFixed(1)} frames a second, ` +
+                `${ticks} animation frames since the page loaded; each frame put ` +
+                `${(late.reduce((a, b) => a + b) / late.length).toFixed(2)} ms (at most ${Math.max(...late).toFixed(2)} ms) ` +
+                'after its animation frame began');
   },
 
   // A key ends the run after the frame in progress: the text screen replaces the canvas, no frame follows,
