@@ -75,7 +75,9 @@ export function freezeClockScript(seed) {
 export function streamFrames(attractor, seed, count) {
   const stamp = new Date((SEED_BASE_SECONDS + seed) * 1000).toISOString().slice(0, 19).replace('T', ' ');
   const imageBytes = PBM_HEADER.length + FRAME_BYTES;
-  const command = `TZ=UTC faketime -f '${stamp}' '${attractor}' < /dev/null | head -c ${count * imageBytes}`;
+  // A sanitized build must tolerate libfaketime preloaded ahead of its runtime.
+  const command = `ASAN_OPTIONS=verify_asan_link_order=0 TZ=UTC faketime -f '${stamp}' '${attractor}' < /dev/null` +
+                  ` | head -c ${count * imageBytes}`;
   return new Promise((resolve, reject) => {
     const child = spawn('bash', ['-c', `set -o pipefail; ${command}`], { stdio: ['ignore', 'pipe', 'inherit'] });
     const chunks = [];
