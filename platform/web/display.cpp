@@ -22,7 +22,8 @@ EM_JS(void, open_canvas, (const uint32_t* pixels, int width, int height), {
     element.hidden = false;
 });
 
-// Drawing inside the animation frame's callback: the frame is painted in that same refresh.
+// From the second frame on, this runs where the wait below resumed the loop, among the animation frame's
+// callbacks, so each frame is painted in the refresh it was drawn in.
 EM_ASYNC_JS(void, put_and_wait_for_next_frame, (), {
     Module.screen.context.putImageData(Module.screen.image, 0, 0);
     await new Promise(requestAnimationFrame);
