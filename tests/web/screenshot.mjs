@@ -27,7 +27,7 @@ const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'attractor-chromium-')
 const browser = await launchBrowser(playwright, userDataDir);
 try {
   const page = await browser.newPage();
-  await page.setViewportSize({ width: 1024, height: 640 });
+  await page.setViewportSize({ width: 1536, height: 960 });
   await page.addInitScript(freezeClockScript(2026) + HOLD_AT_FRAME);
   await page.goto(url);
   await page.waitForFunction(() => window.__held(), null, { timeout: 120000 });
