@@ -1,10 +1,12 @@
 # The two commands: `make run` builds and starts the animation, `make test` builds and runs every test.
+# `make web` builds the web page into $(BUILD)/web, `make serve-web` serves it on 127.0.0.1.
 # `make bench` builds and runs the benchmarks (docs/performance.md); BENCH_FLAGS go to the benchmark program.
 BUILD ?= build
 CMAKE_FLAGS ?=
+PORT ?= 8000
 BENCH_FLAGS ?=
 
-.PHONY: all build run test bench clean
+.PHONY: all build run test web serve-web bench clean
 
 all: build
 
@@ -20,8 +22,20 @@ run: build
 
 test: build
 	@tools/need-packages faketime ffmpeg
+	@tools/need-npm-modules tests/web
 	ctest --test-dir $(BUILD) --output-on-failure -j4
 
+# Configured again so that a newly installed emcc is found.
+web: $(BUILD)/CMakeCache.txt
+	@tools/need-packages emscripten node-acorn
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD) --target web
+
+serve-web: web
+	@echo "The animation is at http://127.0.0.1:$(PORT)/ (Ctrl-C stops the server)"
+	python3 -m http.server --bind 127.0.0.1 --directory $(BUILD)/web $(PORT)
+
+# Configured again so that a newly installed Google Benchmark is found.
 bench: build
 	@tools/need-packages libbenchmark-dev faketime
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
