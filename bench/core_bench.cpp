@@ -52,10 +52,32 @@ void core_frames(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(frames));
 }
 
+// What a frame costs besides its map applications: the maps, the angles, the zoom and the clear.
+void fixed_work(benchmark::State& state)
+{
+    const auto run = std::make_unique<CoreRun>();
+    start_core_run(*run, 2026);
+    bool missed = false;
+    const LoopClock clock;
+    for (auto _ : state) {
+        const MapSet maps = compute_maps(run->channels, run->zoom);
+        benchmark::DoNotOptimize(maps);
+        advance_channels(run->channels);
+        regulate_zoom(run->zoom, missed);
+        missed = !missed;
+        clear(run->buffer);
+        benchmark::DoNotOptimize(run->buffer.bytes[0]);
+    }
+    const double per_frame = clock.elapsed_ns() / static_cast<double>(state.iterations());
+    state.counters["ns/frame"] = per_frame;
+    report_ratio(state, "x_core_frame", per_frame, figures().core_ns_per_frame);
+}
+
 }  // namespace
 
 void register_core_benchmarks()
 {
     for (int seed : SEEDS)
         with_min(benchmark::RegisterBenchmark("core/frame", core_frames)->Arg(seed)->ArgName("seed")->Unit(benchmark::kMillisecond));
+    with_min(benchmark::RegisterBenchmark("core/per_frame_fixed_work", fixed_work)->Unit(benchmark::kMicrosecond));
 }
