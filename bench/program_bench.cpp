@@ -70,9 +70,11 @@ void whole_program(benchmark::State& state)
     double core_ns = 0;
     double program_ns = 0;
     double pipeline_cpu_ns = 0;
+    // Both halves run where the scheduler puts them, so that a pinned CPU shared with another job
+    // cannot slow one half only.
+    const AnyCpu anywhere;
     for (auto _ : state) {
         core_ns += core_alone_ns(*run);
-        const AnyCpu anywhere;
         const double cpu_before = children_cpu_ns();
         const LoopClock clock;
         if (run_bash(command) != 0) {
