@@ -1,5 +1,5 @@
 // The core's frame: compute_maps, advance_channels, render_frame and regulate_zoom (and the clear), for
-// frames 1 to 1000 of a run of a fixed seed, per frame and per map application. Each iteration also runs
+// frames 1 to 250 of a run of a fixed seed, per frame and per map application. Each iteration also runs
 // the serial floor for as many applications, so x_floor compares the two side by side, on the same core
 // under the same load, rather than across benchmarks a few seconds apart.
 #include <benchmark/benchmark.h>
@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int FRAMES = 1000;
+constexpr int FRAMES = 250;
 constexpr int SEEDS[] = {0, 1, 2026};
 
 void core_frames(benchmark::State& state)
@@ -52,6 +52,40 @@ void core_frames(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(frames));
 }
 
+// One frame's plot_frame alone, replayed from the state the run reached: frame 201 of seed 2026 has every
+// position inside the window, frame 276 a fifth of them outside, each one a mispredicted window test.
+void one_frame(benchmark::State& state)
+{
+    const auto run = std::make_unique<CoreRun>();
+    start_core_run(*run, 2026);
+    for (int frame = 1; frame < state.range(0); ++frame)
+        core_frame(*run);
+    const MapSet maps = compute_maps(run->channels, run->zoom);
+    const AffineMap floor_map = unknown_map();
+    Point floor_point = {10, 10};
+    double applications = 0;
+    double frame_ns = 0;
+    double floor_ns = 0;
+    PlotCounts counts{};
+    for (auto _ : state) {
+        Point p = run->point;
+        const LoopClock frame_clock;
+        counts = plot_frame(maps, run->choices, p, run->buffer);
+        frame_ns += frame_clock.elapsed_ns();
+        state.PauseTiming();
+        const LoopClock floor_clock;
+        floor_point = serial_floor(floor_map, floor_point, counts.iterations - 1);
+        benchmark::DoNotOptimize(floor_point);
+        floor_ns += floor_clock.elapsed_ns();
+        state.ResumeTiming();
+        applications += counts.iterations - 1;
+    }
+    state.counters["ns/app"] = frame_ns / applications;
+    state.counters["x_floor"] = frame_ns / floor_ns;
+    state.counters["outside"] = counts.iterations - counts.plotted;
+    state.counters["app/frame"] = counts.iterations - 1;
+}
+
 // What a frame costs besides its map applications: the maps, the angles, the zoom and the clear.
 void fixed_work(benchmark::State& state)
 {
@@ -79,5 +113,7 @@ void register_core_benchmarks()
 {
     for (int seed : SEEDS)
         with_min(benchmark::RegisterBenchmark("core/frame", core_frames)->Arg(seed)->ArgName("seed")->Unit(benchmark::kMillisecond));
+    for (int frame : {201, 276})
+        with_min(benchmark::RegisterBenchmark("core/plot_frame/seed:2026", one_frame)->Arg(frame)->ArgName("frame")->Unit(benchmark::kMicrosecond));
     with_min(benchmark::RegisterBenchmark("core/per_frame_fixed_work", fixed_work)->Unit(benchmark::kMicrosecond));
 }
