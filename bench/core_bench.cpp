@@ -53,7 +53,7 @@ void core_frames(benchmark::State& state)
 }
 
 // One frame's plot_frame alone, replayed from the state the run reached: frame 201 of seed 2026 has every
-// position inside the window, frame 276 a fifth of them outside, each one a mispredicted window test.
+// position inside the window, frame 276 has 7,296 of its 24,999 outside, each a mispredicted window test.
 void one_frame(benchmark::State& state)
 {
     const auto run = std::make_unique<CoreRun>();
