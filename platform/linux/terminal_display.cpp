@@ -107,6 +107,7 @@ int64_t monotonic_now()
 }
 
 // Frame times are kept one period apart; a frame that comes late goes out at once and sets the beat anew.
+// The sleep is relative: libfaketime, under which the tests freeze the calendar clock, refuses absolute ones.
 void wait_for_frame_time()
 {
     const int64_t now = monotonic_now();
@@ -114,9 +115,9 @@ void wait_for_frame_time()
         next_frame_time = now + FRAME_NANOSECONDS;
         return;
     }
-    const timespec until = {static_cast<time_t>(next_frame_time / NANOSECONDS_PER_SECOND),
-                            static_cast<long>(next_frame_time % NANOSECONDS_PER_SECOND)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    const int64_t wait = next_frame_time - now;
+    timespec left = {static_cast<time_t>(wait / NANOSECONDS_PER_SECOND), static_cast<long>(wait % NANOSECONDS_PER_SECOND)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, 0, &left, &left) == EINTR) {
     }
     next_frame_time += FRAME_NANOSECONDS;
 }
