@@ -1,5 +1,5 @@
-// The scaled picture in braille cells. Each lit pixel is looked up once, in two tables that say which
-// dots it falls in, so the cost follows the lit pixels (at most a few tens of thousands), not the dots.
+// The scaled picture in braille cells. Each dot row ORs its frame rows together, then visits only the
+// lit pixels of the result, so the cost follows what is drawn; a table says which cell and dots each lights.
 #include "platform/linux/braille.h"
 #include <algorithm>
 #include <bit>
@@ -7,47 +7,53 @@
 
 namespace {
 
-constexpr int WORDS_PER_ROW = FRAME_STRIDE / 8;
-constexpr uint64_t LEFTMOST_PIXEL = uint64_t{1} << 63;
-
-// The dots a pixel lights along one axis: `count` of them from `first` (one unless the picture is larger).
-struct DotSpan {
-    int first;
-    int count;
-};
+constexpr int WORDS_PER_ROW = FRAME_WIDTH / 64;
 
 // Dot d covers the pixels from d * pixels / dots up to (d + 1) * pixels / dots, and at least one.
-void map_axis(int pixels, int dots, DotSpan* spans)
+struct Area {
+    int start, end;
+};
+
+Area area(int dot, int dots, int pixels)
 {
-    std::fill(spans, spans + pixels, DotSpan{0, 0});
+    const int start = dot * pixels / dots;
+    return {start, std::max((dot + 1) * pixels / dots, start + 1)};
+}
+
+// Where a pixel column's dots sit: their cell column and which of its dots (all four rows) they are;
+// `spill` is for the cell to the right, where the picture is larger than the frame and a pixel's two
+// dots fall in two cells.
+struct ColumnDots {
+    int cell;
+    uint8_t bits, spill;
+};
+
+// The dots of each column of a cell, and of each row.
+constexpr uint8_t COLUMN_BITS[2] = {0x47, 0xb8};
+constexpr uint8_t ROW_BITS[4] = {0x09, 0x12, 0x24, 0xc0};
+
+void map_columns(int dots, ColumnDots* columns)
+{
+    std::fill(columns, columns + FRAME_WIDTH, ColumnDots{-1, 0, 0});
     for (int dot = 0; dot < dots; ++dot) {
-        const int start = dot * pixels / dots;
-        const int end = std::max((dot + 1) * pixels / dots, start + 1);
-        for (int pixel = start; pixel < end; ++pixel) {
-            if (spans[pixel].count == 0)
-                spans[pixel].first = dot;
-            ++spans[pixel].count;
+        const Area covered = area(dot, dots, FRAME_WIDTH);
+        for (int pixel = covered.start; pixel < covered.end; ++pixel) {
+            ColumnDots& column = columns[pixel];
+            if (column.cell < 0)
+                column.cell = dot / 2;
+            uint8_t& bits = dot / 2 == column.cell ? column.bits : column.spill;
+            bits = static_cast<uint8_t>(bits | COLUMN_BITS[dot % 2]);
         }
     }
 }
 
-// [dot row within the cell][dot column within the cell]
-constexpr uint8_t DOT_BIT[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
-
-// Eight frame bytes with the leftmost pixel in the top bit.
+// Sixty-four pixels of a frame row with the leftmost in the top bit.
 uint64_t load_pixels(const uint8_t* bytes)
 {
     uint64_t word = 0;
     for (int i = 0; i < 8; ++i)
         word = word << 8 | bytes[i];
     return word;
-}
-
-void light(uint8_t* cells, int columns, DotSpan across, DotSpan down)
-{
-    for (int y = down.first; y < down.first + down.count; ++y)
-        for (int x = across.first; x < across.first + across.count; ++x)
-            cells[y / 4 * columns + x / 2] |= DOT_BIT[y % 4][x % 2];
 }
 
 }  // namespace
@@ -77,18 +83,24 @@ void render_braille(const FrameBuffer& frame, const PictureLayout& layout, uint8
     std::fill(cells, cells + layout.columns * layout.rows, uint8_t{0});
     if (layout.columns == 0 || layout.rows == 0)
         return;
-    DotSpan across[FRAME_WIDTH];
-    DotSpan down[FRAME_HEIGHT];
-    map_axis(FRAME_WIDTH, layout.dot_width, across);
-    map_axis(FRAME_HEIGHT, layout.dot_height, down);
+    ColumnDots columns[FRAME_WIDTH];
+    map_columns(layout.dot_width, columns);
 
-    for (int row = 0; row < FRAME_HEIGHT; ++row) {
-        const uint8_t* bytes = frame.bytes + row * FRAME_STRIDE;
+    for (int y = 0; y < layout.dot_height; ++y) {
+        const Area rows = area(y, layout.dot_height, FRAME_HEIGHT);
+        uint8_t line[FRAME_STRIDE] = {};
+        for (int row = rows.start; row < rows.end; ++row)
+            for (int byte = 0; byte < FRAME_STRIDE; ++byte)
+                line[byte] |= frame.bytes[row * FRAME_STRIDE + byte];
+
+        uint8_t* cell_row = cells + y / 4 * layout.columns;
+        const uint8_t row_bits = ROW_BITS[y % 4];
         for (int word = 0; word < WORDS_PER_ROW; ++word) {
-            for (uint64_t pixels = load_pixels(bytes + 8 * word); pixels != 0;) {
-                const int column = std::countl_zero(pixels);
-                pixels &= ~(LEFTMOST_PIXEL >> column);
-                light(cells, layout.columns, across[64 * word + column], down[row]);
+            for (uint64_t lit = load_pixels(line + 8 * word); lit != 0; lit &= lit - 1) {
+                const ColumnDots& column = columns[64 * word + 63 - std::countr_zero(lit)];
+                cell_row[column.cell] |= column.bits & row_bits;
+                if (column.spill != 0)
+                    cell_row[column.cell + 1] |= column.spill & row_bits;
             }
         }
     }
