@@ -17,7 +17,7 @@ run: build
 	$(BUILD)/attractor
 
 test: build
-	@tools/need-packages faketime ffmpeg
+	@tools/need-packages faketime ffmpeg python3
 	ctest --test-dir $(BUILD) --output-on-failure -j4
 
 clean:
