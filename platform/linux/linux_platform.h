@@ -4,7 +4,7 @@
 #include "animation/frame_buffer.h"
 
 enum class Display {
-    none,    // nowhere to draw
+    none,      // nowhere to draw
     stream,    // PBM images on a pipe or a regular file
     terminal,  // braille cells on a text terminal
 };

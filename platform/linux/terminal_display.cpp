@@ -46,34 +46,30 @@ void on_resize(int)
     resized = 1;
 }
 
-// Safe inside a signal handler. Gives up on the first error: there is no one left to tell.
-void write_sequence(const char* sequence, size_t length)
+// Safe inside a signal handler. Returns 0, or the error that stopped it.
+int write_all(const void* bytes, size_t length)
 {
+    const char* next = static_cast<const char*>(bytes);
     while (length > 0) {
-        const ssize_t written = write(1, sequence, length);
+        const ssize_t written = write(1, next, length);
         if (written < 0 && errno != EINTR)
-            return;
+            return errno;
         if (written > 0) {
-            sequence += written;
+            next += written;
             length -= static_cast<size_t>(written);
         }
     }
+    return 0;
 }
 
 // A terminal that hung up ends the run like a key; any other failure ends it with an error.
-void write_frame(const uint8_t* bytes, size_t length)
+void write_frame(const void* bytes, size_t length)
 {
-    while (length > 0 && !display_gone) {
-        const ssize_t written = write(1, bytes, length);
-        if (written >= 0) {
-            bytes += written;
-            length -= static_cast<size_t>(written);
-        } else if (errno == EIO) {
-            display_gone = true;
-        } else if (errno != EINTR) {
-            fail_run("cannot write a frame", errno);
-        }
-    }
+    const int error = write_all(bytes, length);
+    if (error == EIO)
+        display_gone = true;
+    else if (error != 0)
+        fail_run("cannot write a frame", error);
 }
 
 // A size the terminal cannot report is taken as 0 x 0: nothing is drawn, nothing fails.
@@ -135,12 +131,14 @@ void terminal_enter()
     sigaction(SIGWINCH, &action, nullptr);
     lay_out();
     entered = 1;
-    write_frame(reinterpret_cast<const uint8_t*>(ENTER), sizeof ENTER - 1);
+    write_frame(ENTER, sizeof ENTER - 1);
     next_frame_time = monotonic_now();
 }
 
 void terminal_present(const FrameBuffer& frame)
 {
+    if (display_gone)
+        return;
     const bool relaid = resized != 0;
     if (relaid) {
         resized = 0;
@@ -160,12 +158,12 @@ void terminal_restore()
 {
     if (entered == 0)
         return;
-    write_sequence(RESTORE, sizeof RESTORE - 1);
+    write_all(RESTORE, sizeof RESTORE - 1);
     entered = 0;
 }
 
 void restore_terminal_from_signal()
 {
     if (entered != 0)
-        write_sequence(RESTORE, sizeof RESTORE - 1);
+        write_all(RESTORE, sizeof RESTORE - 1);
 }
