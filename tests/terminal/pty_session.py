@@ -50,10 +50,7 @@ class PtySession:
         """Reads what the program writes, for up to `seconds`."""
         ready, _, _ = select.select([self.master], [], [], max(seconds, 0))
         if ready:
-            try:
-                self.output += os.read(self.master, 1 << 16)
-            except OSError:
-                time.sleep(min(seconds, 0.01))
+            self.output += os.read(self.master, 1 << 16)
 
     def read_until(self, done, seconds):
         """Reads until done(output) holds; False when `seconds` pass first."""
