@@ -19,7 +19,7 @@ run: build
 	$(BUILD)/attractor
 
 test: build
-	@tools/need-packages faketime ffmpeg
+	@tools/need-packages faketime ffmpeg python3
 	@tools/need-npm-modules tests/web
 	ctest --test-dir $(BUILD) --output-on-failure -j4
 

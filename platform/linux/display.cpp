@@ -1,5 +1,6 @@
 // The display seam on Linux: one display is chosen at start-up and every call switches on it.
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,11 +16,21 @@ Display choose_display()
     struct stat out;
     if (fstat(1, &out) == 0 && (S_ISFIFO(out.st_mode) || S_ISREG(out.st_mode)))
         return Display::stream;
+    if (isatty(1))
+        return Display::terminal;
     return Display::none;
 }
 
 void enter_graphics_mode()
 {
+    switch (chosen_display) {
+    case Display::terminal:
+        terminal_enter();
+        break;
+    case Display::stream:
+    case Display::none:
+        break;
+    }
 }
 
 void present_frame(const FrameBuffer& frame)
@@ -28,6 +39,9 @@ void present_frame(const FrameBuffer& frame)
     case Display::stream:
         stream_present(frame);
         break;
+    case Display::terminal:
+        terminal_present(frame);
+        break;
     case Display::none:
         break;
     }
@@ -35,6 +49,14 @@ void present_frame(const FrameBuffer& frame)
 
 void restore_text_mode()
 {
+    switch (chosen_display) {
+    case Display::terminal:
+        terminal_restore();
+        break;
+    case Display::stream:
+    case Display::none:
+        break;
+    }
 }
 
 void fail_run(const char* what, int error_number)

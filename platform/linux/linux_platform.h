@@ -4,8 +4,9 @@
 #include "animation/frame_buffer.h"
 
 enum class Display {
-    none,    // nowhere to draw
-    stream,  // PBM images on a pipe or a regular file
+    none,      // nowhere to draw
+    stream,    // PBM images on a pipe or a regular file
+    terminal,  // braille cells on a text terminal
 };
 
 // Looks at standard output once, before the animation starts.
@@ -30,3 +31,11 @@ extern volatile bool display_gone;
 [[noreturn]] void fail_run(const char* what, int error_number);
 
 void stream_present(const FrameBuffer& frame);
+
+// The terminal (terminal_display.cpp), when standard output is one.
+void terminal_enter();
+void terminal_present(const FrameBuffer& frame);
+void terminal_restore();
+// Safe inside a signal handler: while the terminal display is on, one write of a prepared sequence
+// that gives back the main screen, the cursor and the usual attributes.
+void restore_terminal_from_signal();
