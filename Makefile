@@ -1,8 +1,9 @@
 # The two commands: `make run` builds and starts the animation, `make test` builds and runs every test.
+# `make dos` builds the DOS programs alone, into $(BUILD)/dos.
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test clean
+.PHONY: all build run test dos clean
 
 all: build
 
@@ -19,6 +20,9 @@ run: build
 test: build
 	@tools/need-packages faketime ffmpeg
 	ctest --test-dir $(BUILD) --output-on-failure -j4
+
+dos:
+	$(MAKE) -f platform/dos/Makefile OUT=$(BUILD)/dos
 
 clean:
 	rm -rf $(BUILD)
