@@ -1,7 +1,7 @@
 // The DOS programs in DOSBox: DOSTEST's frames against the host's and the golden traces, its command
 // line, the one-line refusal when DOS cannot give the memory, and ATTRACT ending on a waiting character.
 #include <gtest/gtest.h>
-#include <memory>
+#include <cstdio>
 #include <string>
 #include <vector>
 #include "tests/support/dosbox.h"
@@ -27,12 +27,11 @@ protected:
 // What DOSTEST must print for a run: the host core's frames, between the two mode lines.
 std::vector<std::string> host_lines(uint16_t seed, int frames)
 {
+    const std::vector<uint32_t> crcs = frame_crcs(seed, frames);
     std::vector<std::string> lines{"graphics mode"};
-    auto run = std::make_unique<ReferenceRun>();
-    start_run(*run, seed);
     char text[64];
     for (int n = 1; n <= frames; ++n) {
-        std::snprintf(text, sizeof text, "frame %d crc32 %08x", n, step(*run).crc);
+        std::snprintf(text, sizeof text, "frame %d crc32 %08x", n, crcs[static_cast<size_t>(n)]);
         lines.push_back(text);
     }
     lines.push_back("text mode");

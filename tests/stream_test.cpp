@@ -1,0 +1,112 @@
+// The built program end to end with the image-stream display: its PBM frames for a frozen clock, how
+// a waiting key, a reader that goes away, a failing write and a missing display end the run.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <vector>
+#include "tests/support/crc32.h"
+#include "tests/support/process.h"
+#include "tests/support/reference.h"
+
+namespace {
+
+constexpr char HEADER[] = "P4\n640 480\n";
+constexpr size_t HEADER_BYTES = sizeof HEADER - 1;
+constexpr size_t IMAGE_BYTES = HEADER_BYTES + FRAME_BYTES;
+const std::string BIN = ATTRACTOR_BIN;
+
+// The frames of a stream, as CRCs of the un-inverted frame buffers; fails on a malformed image.
+std::vector<uint32_t> frames_of(const std::string& stream)
+{
+    std::vector<uint32_t> crcs;
+    EXPECT_EQ(stream.size() % IMAGE_BYTES, 0u);
+    for (size_t at = 0; at + IMAGE_BYTES <= stream.size(); at += IMAGE_BYTES) {
+        EXPECT_EQ(stream.compare(at, HEADER_BYTES, HEADER), 0) << "image at byte " << at;
+        FrameBuffer frame;
+        for (size_t i = 0; i < FRAME_BYTES; ++i)
+            frame.bytes[i] = static_cast<uint8_t>(~static_cast<unsigned char>(stream[at + HEADER_BYTES + i]));
+        crcs.push_back(crc32(frame.bytes, sizeof frame.bytes));
+    }
+    return crcs;
+}
+
+class Stream : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string file(const std::string& name) const { return dir.path + "/" + name; }
+    void SetUp() override
+    {
+        if (!have_command("faketime"))
+            GTEST_SKIP() << "faketime is not installed";
+    }
+};
+
+TEST_F(Stream, FramesForAFrozenClockAreTheCoresFrames)
+{
+    for (int seed : {2026, 1}) {
+        const int frames = 30;
+        const std::string command = frozen_clock(seed, BIN) + " < /dev/null | head -c " +
+                                    std::to_string((frames + 1) * IMAGE_BYTES) + " > " + file("stream");
+        ASSERT_EQ(run_bash("set -o pipefail; " + command), 0);
+        EXPECT_EQ(frames_of(read_file(file("stream"))), frame_crcs(static_cast<uint16_t>(seed), frames)) << "seed " << seed;
+    }
+}
+
+TEST_F(Stream, FfmpegDecodesTheStreamToTheSameFrames)
+{
+    if (!have_command("ffmpeg"))
+        GTEST_SKIP() << "ffmpeg is not installed";
+    const int frames = 8;
+    // monob is one bit a pixel with 1 white: exactly the frame buffer's own layout.
+    const std::string command = "set -o pipefail; " + frozen_clock(2026, BIN) + " < /dev/null | ffmpeg -nostdin -v error -f pbm_pipe -framerate 60 -i - -frames:v " +
+                                std::to_string(frames) + " -f rawvideo -pix_fmt monob " + file("raw");
+    ASSERT_EQ(run_bash(command), 0);
+    const std::string raw = read_file(file("raw"));
+    ASSERT_EQ(raw.size(), static_cast<size_t>(frames) * FRAME_BYTES);
+    std::vector<uint32_t> decoded;
+    for (int i = 0; i < frames; ++i)
+        decoded.push_back(crc32(raw.data() + static_cast<size_t>(i) * FRAME_BYTES, FRAME_BYTES));
+    auto expected = frame_crcs(2026, frames - 1);
+    EXPECT_EQ(decoded, expected);
+}
+
+TEST_F(Stream, AWaitingKeyGivesTheBlankFrameAndOneFrameAndStaysUnread)
+{
+    std::ofstream(file("keys")) << "q\n";
+    const std::string command = "{ " + frozen_clock(7, BIN) + " > " + file("stream") + "; echo $? > " + file("status") +
+                                "; cat > " + file("rest") + "; } < " + file("keys");
+    ASSERT_EQ(run_bash(command), 0);
+    EXPECT_EQ(read_file(file("status")), "0\n");
+    EXPECT_EQ(frames_of(read_file(file("stream"))), frame_crcs(7, 1));
+    EXPECT_EQ(read_file(file("rest")), "q\n");
+}
+
+TEST_F(Stream, AReaderThatGoesAwayEndsTheRunWithStatusZero)
+{
+    for (const char* bytes : {"1", "100", "38411", "500000"}) {
+        const std::string command = "set -o pipefail; " + BIN + " < /dev/null 2> " + file("errors") + " | head -c " + bytes + " > /dev/null";
+        EXPECT_EQ(run_bash(command), 0) << "head -c " << bytes;
+        EXPECT_EQ(read_file(file("errors")), "");
+    }
+}
+
+TEST_F(Stream, AFailingWriteNamesTheErrorAndExitsOne)
+{
+    // A file size limit makes a regular file refuse the second image with EFBIG.
+    const std::string command = "trap '' XFSZ; ulimit -f 60; " + BIN + " < /dev/null > " + file("stream") + " 2> " + file("errors");
+    EXPECT_EQ(run_bash(command), 1);
+    EXPECT_EQ(read_file(file("errors")), "attractor: cannot write a frame: File too large\n");
+}
+
+TEST_F(Stream, NowhereToDrawIsAnErrorNotASilentRun)
+{
+    // /dev/null is neither a pipe nor a file, nor a terminal; without a desktop there is no window either.
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + BIN + " < /dev/null > /dev/null 2> " + file("errors");
+    EXPECT_EQ(run_bash(command), 1);
+    const std::string errors = read_file(file("errors"));
+    EXPECT_EQ(errors.rfind("attractor: nowhere to draw", 0), 0u) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1);
+}
+
+}  // namespace

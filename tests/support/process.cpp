@@ -1,0 +1,69 @@
+// Thin wrappers over bash, for tests that drive the real binary with real tools.
+#include "tests/support/process.h"
+#include <sys/wait.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+TempDir::TempDir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "attractor-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        std::abort();
+    path = pattern;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+namespace {
+
+std::string quoted(const std::string& text)
+{
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    return out + "'";
+}
+
+}  // namespace
+
+int run_bash(const std::string& command)
+{
+    const int status = std::system(("bash -c " + quoted(command)).c_str());
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+bool have_command(const std::string& name)
+{
+    return run_bash("command -v " + name + " >/dev/null 2>&1") == 0;
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string frozen_clock(int seed, const std::string& command)
+{
+    // 1769472000 is 2026-01-27 00:00:00 UTC, a multiple of 65536.
+    const long seconds = 1769472000L + seed;
+    const long day_seconds = seconds - 1769472000L;
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "2026-01-27 %02ld:%02ld:%02ld", day_seconds / 3600, day_seconds / 60 % 60, day_seconds % 60);
+    // A sanitized build must tolerate libfaketime preloaded ahead of its runtime.
+    return std::string("ASAN_OPTIONS=verify_asan_link_order=0 TZ=UTC faketime -f '") + stamp + "' " + command;
+}

@@ -2,6 +2,7 @@
 // and maps applied (the counters less their starting 1), CRCs in lower-case hex.
 #include "tests/support/reference.h"
 #include <cstdio>
+#include <memory>
 #include "tests/support/crc32.h"
 
 void start_run(ReferenceRun& run, uint16_t seed)
@@ -29,6 +30,16 @@ FrameRecord step(ReferenceRun& run)
     record.point = run.point;
     record.crc = crc32(run.buffer.bytes, sizeof run.buffer.bytes);
     return record;
+}
+
+std::vector<uint32_t> frame_crcs(uint16_t seed, int frames)
+{
+    auto run = std::make_unique<ReferenceRun>();
+    start_run(*run, seed);
+    std::vector<uint32_t> crcs{crc32(run->buffer.bytes, sizeof run->buffer.bytes)};
+    for (int i = 0; i < frames; ++i)
+        crcs.push_back(step(*run).crc);
+    return crcs;
 }
 
 std::string trace_line(const FrameRecord& r)

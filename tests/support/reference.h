@@ -33,5 +33,8 @@ void start_run(ReferenceRun& run, uint16_t seed);
 // Draws the next frame into a cleared run.buffer and adjusts the zoom, as the frame loop does.
 FrameRecord step(ReferenceRun& run);
 
+// CRC-32 of the blank start-up frame, then of each of the first `frames` frames of a run.
+std::vector<uint32_t> frame_crcs(uint16_t seed, int frames);
+
 std::string trace_line(const FrameRecord& record);
 std::vector<std::string> init_lines(const ReferenceRun& run);

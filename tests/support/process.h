@@ -1,0 +1,19 @@
+// Running the built program end to end from tests: bash command lines, their exit status and output files.
+#pragma once
+#include <string>
+
+// A fresh temporary folder, removed when the object goes.
+struct TempDir {
+    std::string path;
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+};
+
+// The command's exit status, or 128 + the signal that ended it.
+int run_bash(const std::string& command);
+bool have_command(const std::string& name);
+std::string read_file(const std::string& path);
+// Runs `command` under libfaketime with the clock frozen at a time whose low 16 bits are `seed`.
+std::string frozen_clock(int seed, const std::string& command);
