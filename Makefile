@@ -18,7 +18,7 @@ run: build
 	$(BUILD)/attractor
 
 test: build
-	@tools/need-packages faketime ffmpeg
+	@tools/need-packages faketime ffmpeg dosbox xvfb xauth xdotool imagemagick
 	ctest --test-dir $(BUILD) --output-on-failure -j4
 
 dos:
