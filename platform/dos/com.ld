@@ -18,7 +18,6 @@ SECTIONS
     .text : {
         *(.startup)
         *(.text .text.*)
-        *(.iplt)
     }
     data_image = .;
 
@@ -26,7 +25,6 @@ SECTIONS
         data_start = .;
         *(.rodata .rodata.*)
         *(.data .data.*)
-        *(.got .got.plt .igot.plt)
         data_end = .;
     }
     data_size = data_end - data_start;
@@ -44,7 +42,9 @@ SECTIONS
     image_paragraphs = startup_stack_top / 16;
 
     /DISCARD/ : {
-        *(.comment) *(.note .note.*) *(.eh_frame .eh_frame_hdr) *(.rel.*)
+        *(.comment) *(.note .note.*) *(.eh_frame .eh_frame_hdr)
+        /* Made empty by the linker for a static program without position-independent code. */
+        *(.got .got.plt .igot.plt .iplt .rel.*)
     }
 }
 

@@ -41,11 +41,12 @@ done
 [ ${#shots[@]} -gt 0 ] || fail "no frame was shown"
 stop_dosbox
 
-# The host program under the faked clock draws the blank frame and frame 1, as a byte waits on its input.
+# The host program under the faked clock draws the blank frame and frame 1, as a byte waits on its input
+# (a sanitized build tolerates libfaketime loaded before its runtime).
 echo x > "$work/key"
 for offset in $(seq 0 "$clock_window"); do
   when=$(TZ=UTC date -d "@$((start_seconds + offset))" '+%Y-%m-%d %H:%M:%S')
-  TZ=UTC faketime "$when" "$host_program" < "$work/key" > "$work/host.pbm" || fail "the host program failed"
+  ASAN_OPTIONS=verify_asan_link_order=0 TZ=UTC faketime "$when" "$host_program" < "$work/key" > "$work/host.pbm" || fail "the host program failed"
   convert "$work/host.pbm[1]" "$work/host_frame1.pbm"
   for shot in "${shots[@]}"; do
     if [ "$(compare -metric AE "$shot" "$work/host_frame1.pbm" null: 2>&1)" = "0" ]; then
