@@ -7,7 +7,7 @@ struct HarnessRun {
     uint16_t seed;       // what the clock answers
     uint32_t frames;     // frames to compute before a key is reported waiting
     uint32_t presented;  // frames presented so far, the blank start-up frame not counted
-    bool blank_shown;
+    bool blank_shown;    // the blank start-up frame has been presented (it is not printed)
 };
 
 extern HarnessRun harness_run;
