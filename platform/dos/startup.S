@@ -8,6 +8,7 @@ start:
 	// An 8086 or 80186 always sets flags 12-15, a 286 in real mode always clears them.
 	pushfw
 	popw %ax
+	movw %ax, %dx
 	movw %ax, %cx
 	andw $0x0FFF, %ax
 	pushw %ax
@@ -22,6 +23,9 @@ start:
 	popfw
 	pushfw
 	popw %ax
+	// Put back the flags DOS started the program with.
+	pushw %dx
+	popfw
 	testw $0xF000, %ax
 	jz no_386
 
