@@ -1,10 +1,11 @@
 # The two commands: `make run` builds and starts the animation, `make test` builds and runs every test.
+# `make dos` builds the DOS programs alone, into $(BUILD)/dos.
 # `make web` builds the web page into $(BUILD)/web, `make serve-web` serves it on 127.0.0.1.
 BUILD ?= build
 CMAKE_FLAGS ?=
 PORT ?= 8000
 
-.PHONY: all build run test web serve-web clean
+.PHONY: all build run test dos web serve-web clean
 
 all: build
 
@@ -19,7 +20,7 @@ run: build
 	$(BUILD)/attractor
 
 test: build
-	@tools/need-packages faketime ffmpeg python3
+	@tools/need-packages faketime ffmpeg python3 dosbox xvfb xauth xdotool imagemagick
 	@tools/need-npm-modules tests/web
 	ctest --test-dir $(BUILD) --output-on-failure -j4
 
@@ -32,6 +33,9 @@ web: $(BUILD)/CMakeCache.txt
 serve-web: web
 	@echo "The animation is at http://127.0.0.1:$(PORT)/ (Ctrl-C stops the server)"
 	python3 -m http.server --bind 127.0.0.1 --directory $(BUILD)/web $(PORT)
+
+dos:
+	$(MAKE) -f platform/dos/Makefile OUT=$(BUILD)/dos
 
 clean:
 	rm -rf $(BUILD)
