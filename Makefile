@@ -22,7 +22,7 @@ run: build
 test: build
 	@tools/need-packages faketime ffmpeg python3 dosbox xvfb xauth xdotool imagemagick
 	@tools/need-npm-modules tests/web
-	ctest --test-dir $(BUILD) --output-on-failure -j4
+	ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc)
 
 # Configured again so that a newly installed emcc is found.
 web: $(BUILD)/CMakeCache.txt
