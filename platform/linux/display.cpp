@@ -15,11 +15,21 @@ Display choose_display()
     struct stat out;
     if (fstat(1, &out) == 0 && (S_ISFIFO(out.st_mode) || S_ISREG(out.st_mode)))
         return Display::stream;
+    if (prepare_window())
+        return Display::window;
     return Display::none;
 }
 
 void enter_graphics_mode()
 {
+    switch (chosen_display) {
+    case Display::window:
+        show_window();
+        break;
+    case Display::stream:
+    case Display::none:
+        break;
+    }
 }
 
 void present_frame(const FrameBuffer& frame)
@@ -28,6 +38,9 @@ void present_frame(const FrameBuffer& frame)
     case Display::stream:
         stream_present(frame);
         break;
+    case Display::window:
+        window_present(frame);
+        break;
     case Display::none:
         break;
     }
@@ -35,6 +48,14 @@ void present_frame(const FrameBuffer& frame)
 
 void restore_text_mode()
 {
+    switch (chosen_display) {
+    case Display::window:
+        close_window();
+        break;
+    case Display::stream:
+    case Display::none:
+        break;
+    }
 }
 
 void fail_run(const char* what, int error_number)

@@ -6,6 +6,7 @@
 enum class Display {
     none,    // nowhere to draw
     stream,  // PBM images on a pipe or a regular file
+    window,  // full screen on a graphical desktop
 };
 
 // Looks at standard output once, before the animation starts.
@@ -30,3 +31,17 @@ extern volatile bool display_gone;
 [[noreturn]] void fail_run(const char* what, int error_number);
 
 void stream_present(const FrameBuffer& frame);
+
+// The window (window_display.cpp; no_window.cpp in a build without SDL2, where it never opens).
+// prepare_window starts SDL's video and makes the full-screen window, still hidden; false when there is
+// no real desktop or no window can be made, with nothing left open. show_window opens it on the screen.
+bool prepare_window();
+void show_window();
+// Presents the frame once, at the next refresh.
+void window_present(const FrameBuffer& frame);
+// A key press is waiting in the window's events (peeked, not removed), or the window was closed.
+bool window_key_waiting();
+// Closes the window and shuts SDL down; safe to call again.
+void close_window();
+// On X11: a lost connection ends the run with one line and status 1 instead of Xlib's own exit.
+void watch_x11_connection();
