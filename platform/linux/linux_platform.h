@@ -43,5 +43,5 @@ void window_present(const FrameBuffer& frame);
 bool window_key_waiting();
 // Closes the window and shuts SDL down; safe to call again.
 void close_window();
-// On X11: a lost connection ends the run with one line and status 1 instead of Xlib's own exit.
+// On X11: a lost connection or a refused request ends the run with one line and status 1, not Xlib's lines.
 void watch_x11_connection();

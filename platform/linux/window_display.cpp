@@ -1,6 +1,7 @@
 // The window display: SDL2 full screen at the desktop's own resolution, the frame scaled (nearest
 // neighbour, no smoothing) to the largest 4:3 size, centred on black, and shown once per refresh.
 #include <SDL.h>
+#include <cstdlib>
 #include <cstring>
 #include "platform/linux/expand_bits.h"
 #include "platform/linux/linux_platform.h"
@@ -20,6 +21,23 @@ SDL_Texture* texture = nullptr;
 bool shows_on_a_screen(const char* driver)
 {
     return driver != nullptr && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+}
+
+// SDL's drivers for the desktop session this runs in, from the session's own variables; none outside
+// one, so a console or a service never has SDL probing (and its libraries complaining on standard error).
+const char* desktop_drivers()
+{
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool has_x11 = x11 != nullptr && *x11 != '\0';
+    const bool has_wayland = wayland != nullptr && *wayland != '\0';
+    if (has_x11 && has_wayland)
+        return "x11,wayland";
+    if (has_x11)
+        return "x11";
+    if (has_wayland)
+        return "wayland";
+    return nullptr;
 }
 
 bool make_window()
@@ -52,6 +70,11 @@ bool prepare_window()
 {
     // The break handlers are ours: a break must put the terminal back and end the run at once.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    const char* drivers = desktop_drivers();
+    if (drivers == nullptr)
+        return false;
+    // An SDL_VIDEODRIVER set by the user still comes first.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
     const char* driver = SDL_GetCurrentVideoDriver();
