@@ -1,7 +1,7 @@
-// Refresh periods counted on CLOCK_MONOTONIC in nanoseconds and slept out to an absolute time, so the
-// time spent computing a frame is part of its period, not added to it.
+// Refresh periods counted on CLOCK_MONOTONIC in nanoseconds and slept out until a deadline, so the time
+// spent computing a frame is part of its period, not added to it. The sleeps are relative: libfaketime
+// (which the tests use to freeze the calendar clock) turns absolute monotonic deadlines into no sleep at all.
 #include "platform/linux/refresh_pacer.h"
-#include <cerrno>
 #include <cstdint>
 #include <ctime>
 
@@ -38,7 +38,8 @@ void pace_present()
         return;
     }
     last_present += period;
-    const timespec until = {static_cast<time_t>(last_present / NANOSECONDS), static_cast<long>(last_present % NANOSECONDS)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    for (int64_t left = last_present - current; left > 0; left = last_present - now()) {
+        const timespec pause = {static_cast<time_t>(left / NANOSECONDS), static_cast<long>(left % NANOSECONDS)};
+        nanosleep(&pause, nullptr);
     }
 }
