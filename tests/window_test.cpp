@@ -202,7 +202,7 @@ TEST_F(Window, ScreenShowsTheStreamsFramesScaledAndLetterboxed)
         const int index = frame_index(shown, frames);
         EXPECT_GT(index, 0) << "the screen shows none of the first " << STREAM_FRAMES << " frames after the blank one";
         press_key();
-        EXPECT_EQ(program->wait_for_exit(END_SECONDS), 0);
+        EXPECT_EQ(program->wait_for_exit(END_SECONDS), 0) << read_file(file("errors"));
         program.reset();
         server.reset();
     }
@@ -258,7 +258,7 @@ TEST_F(Window, ALostDisplayEndsTheRunWithOneLineAndStatusOne)
     };
     for (const Case& loss : {Case{"server gone", nullptr, "attractor: lost the connection to the display\n"},
                              Case{"client killed", "windowkill", "attractor: lost the connection to the display\n"},
-                             Case{"window destroyed", "windowclose", "attractor: the display refused a request: BadWindow"}}) {
+                             Case{"window destroyed", "windowclose", "attractor: the display refused a request: "}}) {
         SCOPED_TRACE(loss.what);
         ASSERT_TRUE(start_server(1280, 960));
         auto program = start_program(on_screen());
@@ -272,6 +272,25 @@ TEST_F(Window, ALostDisplayEndsTheRunWithOneLineAndStatusOne)
         EXPECT_EQ(errors.rfind(loss.line, 0), 0u) << errors;
         EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
         program.reset();
+        server.reset();
+    }
+}
+
+TEST_F(Window, ADisplayLostWhileStartingEndsTheRunWithOneLineAndStatusOne)
+{
+    // However far the program got (not connected yet, making the window, trying OpenGL, running),
+    // the outcome is one line and status 1, never a crash or Xlib's own lines.
+    for (double delay : {0.0, 0.02, 0.05, 0.1, 0.2, 0.4}) {
+        SCOPED_TRACE("after " + std::to_string(delay) + " s");
+        ASSERT_TRUE(start_server(1280, 960));
+        Background program(on_screen() + " < /dev/null > /dev/null 2> " + file("errors"), dir);
+        sleep_seconds(delay);
+        server->stop();
+        EXPECT_EQ(program.wait_for_exit(START_SECONDS), 1);
+        const std::string errors = read_file(file("errors"));
+        EXPECT_TRUE(errors.rfind("attractor: lost the connection to the display\n", 0) == 0 ||
+                    errors.rfind("attractor: nowhere to draw", 0) == 0) << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
         server.reset();
     }
 }

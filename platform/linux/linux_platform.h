@@ -43,5 +43,11 @@ void window_present(const FrameBuffer& frame);
 bool window_key_waiting();
 // Closes the window and shuts SDL down; safe to call again.
 void close_window();
-// On X11: a lost connection or a refused request ends the run with one line and status 1, not Xlib's lines.
+// On X11: a lost connection or a refused request ends the run with one line and status 1, not Xlib's
+// lines. Set before SDL starts, since Xlib's handlers belong to the process, not to one connection.
 void watch_x11_connection();
+// Around the renderer's setup, where Mesa's OpenGL crashes on a connection lost halfway (it does not
+// go through Xlib's handler): such a crash on a hung-up connection is reported as the lost connection.
+struct SDL_Window;
+void guard_x11_setup(SDL_Window* window);
+void end_x11_setup_guard();

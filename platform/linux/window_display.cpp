@@ -50,7 +50,9 @@ bool make_window()
                               SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
     if (window == nullptr)
         return false;
+    guard_x11_setup(window);
     renderer = make_renderer(window);
+    end_x11_setup_guard();
     if (renderer == nullptr)
         return false;
     // No alpha: the copy to the screen is a plain scaled copy, never a blend.
@@ -75,14 +77,12 @@ bool prepare_window()
         return false;
     // An SDL_VIDEODRIVER set by the user still comes first.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers);
+    // Xlib's handlers are the process's, not a connection's: set before SDL connects, they cover it all.
+    watch_x11_connection();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (shows_on_a_screen(driver) && make_window()) {
-        if (std::strcmp(driver, "x11") == 0)
-            watch_x11_connection();
+    if (shows_on_a_screen(SDL_GetCurrentVideoDriver()) && make_window())
         return true;
-    }
     close_window();
     return false;
 }

@@ -71,10 +71,15 @@ double cpu_seconds(int pid)
 
 XServer::XServer(int screen_width, int screen_height, const TempDir& dir) : width(screen_width), height(screen_height)
 {
-    const std::string number_file = dir.path + "/xvfb-display", pid_file = dir.path + "/xvfb-pid";
+    // Files of their own per server: one test may start the next server before the last has gone.
+    static int servers = 0;
+    const std::string name = dir.path + "/xvfb-" + std::to_string(++servers);
+    const std::string number_file = name + "-display", pid_file = name + "-pid";
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    run_bash("Xvfb -displayfd 3 -screen 0 " + screen + " -nolisten tcp 3> " + number_file + " > " + dir.path +
-             "/xvfb-log 2>&1 < /dev/null & echo $! > " + pid_file);
+    // -noreset: otherwise the server resets each time its last client leaves (an xdotool poll before the
+    // program has connected), and a program connecting just then is turned away.
+    run_bash("Xvfb -displayfd 3 -screen 0 " + screen + " -nolisten tcp -noreset 3> " + number_file + " > " + name +
+             "-log 2>&1 < /dev/null & echo $! > " + pid_file);
     pid = std::atoi(read_file(pid_file).c_str());
     const double deadline = monotonic_seconds() + 10;
     while (monotonic_seconds() < deadline) {
@@ -105,6 +110,7 @@ Background::Background(const std::string& command, const TempDir& dir)
     : status_file(dir.path + "/status"), pid_file(dir.path + "/pid")
 {
     std::remove(status_file.c_str());
+    std::remove(pid_file.c_str());
     run_bash("{ ( echo $BASHPID > " + pid_file + ".part; mv " + pid_file + ".part " + pid_file + "; exec " + command +
              " ); echo $? > " + status_file + ".part; mv " + status_file + ".part " + status_file + "; } &");
 }
@@ -157,6 +163,7 @@ bool wait_for_window(const XServer& server, const std::string& name, double seco
 std::vector<unsigned char> screenshot(const XServer& server, const TempDir& dir)
 {
     const std::string file = dir.path + "/screen.rgb";
+    std::remove(file.c_str());
     run_bash("ffmpeg -nostdin -v error -y -f x11grab -video_size " + std::to_string(server.width) + "x" +
              std::to_string(server.height) + " -i " + server.display + " -frames:v 1 -f rawvideo -pix_fmt rgb24 " + file);
     const std::string bytes = read_file(file);
