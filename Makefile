@@ -7,7 +7,7 @@ CMAKE_FLAGS ?=
 all: build
 
 $(BUILD)/CMakeCache.txt:
-	@tools/need-packages cmake g++ libgtest-dev
+	@tools/need-packages cmake g++ libgtest-dev libsdl2-dev
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 
 build: $(BUILD)/CMakeCache.txt
@@ -17,7 +17,7 @@ run: build
 	$(BUILD)/attractor
 
 test: build
-	@tools/need-packages faketime ffmpeg
+	@tools/need-packages faketime ffmpeg xvfb xdotool
 	ctest --test-dir $(BUILD) --output-on-failure -j4
 
 clean:
