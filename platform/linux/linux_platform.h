@@ -9,7 +9,7 @@ enum class Display {
     window,  // full screen on a graphical desktop
 };
 
-// Looks at standard output once, before the animation starts.
+// Looks at standard output once, and tries the window where it may be used, before the animation starts.
 Display choose_display();
 // The display chosen for this run; present_frame and the others switch on it.
 extern Display chosen_display;

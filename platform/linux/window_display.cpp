@@ -89,6 +89,8 @@ bool prepare_window()
 
 void show_window()
 {
+    // Keys only: there is no text for an input method to compose.
+    SDL_StopTextInput();
     SDL_ShowCursor(SDL_DISABLE);
     SDL_ShowWindow(window);
     SDL_RaiseWindow(window);
