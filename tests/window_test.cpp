@@ -143,6 +143,10 @@ int frame_index(const Shown& shown, const std::vector<uint32_t>& frames)
     return found == frames.end() ? -1 : static_cast<int>(found - frames.begin());
 }
 
+struct Screen {
+    int width, height;
+};
+
 class Window : public ::testing::Test {
 protected:
     TempDir dir;
@@ -180,32 +184,47 @@ protected:
     std::string frozen_on_screen() const { return "env FAKETIME_DONT_FAKE_MONOTONIC=1 " + frozen_clock(SEED, on_screen()); }
 
     void press_key() const { run_bash("DISPLAY=" + server->display + " xdotool key space"); }
-};
 
-TEST_F(Window, ScreenShowsTheStreamsFramesScaledAndLetterboxed)
-{
-    const std::vector<uint32_t> frames = stream_frames(SEED, STREAM_FRAMES, dir);
-    ASSERT_EQ(frames.size(), static_cast<size_t>(STREAM_FRAMES));
-    struct Screen {
-        int width, height;
-    };
-    // Twice the frame exactly; bars left and right at 2.25 and at 1.6 (a laptop's screen); bars above and below.
-    for (const Screen size : {Screen{1280, 960}, Screen{1920, 1080}, Screen{1366, 768}, Screen{1280, 1024}}) {
-        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
-        ASSERT_TRUE(start_server(size.width, size.height));
+    // A run on the current server shows one of the stream's frames, whole and untouched, then ends on a key.
+    void expect_screen_shows_a_frame(const Screen& size, const std::vector<uint32_t>& frames)
+    {
         auto program = start_program(frozen_on_screen());
         // The pointer sits over the picture, so a visible one would spoil the screenshot (x11grab draws it).
         run_bash("DISPLAY=" + server->display + " xdotool mousemove " + std::to_string(size.width / 2) + " " + std::to_string(size.height / 2));
         sleep_seconds(0.5);
         const Shown shown = frame_shown(screenshot(*server, dir), size.width, size.height);
         EXPECT_EQ(shown.fault, "");
-        const int index = frame_index(shown, frames);
-        EXPECT_GT(index, 0) << "the screen shows none of the first " << STREAM_FRAMES << " frames after the blank one";
+        EXPECT_GT(frame_index(shown, frames), 0) << "the screen shows none of the first " << STREAM_FRAMES << " frames after the blank one";
         press_key();
         EXPECT_EQ(program->wait_for_exit(END_SECONDS), 0) << read_file(file("errors"));
-        program.reset();
+    }
+};
+
+TEST_F(Window, ScreenShowsTheStreamsFramesScaledAndLetterboxed)
+{
+    const std::vector<uint32_t> frames = stream_frames(SEED, STREAM_FRAMES, dir);
+    ASSERT_EQ(frames.size(), static_cast<size_t>(STREAM_FRAMES));
+    // Twice the frame exactly; bars left and right at 2.25 and at 1.6 (a laptop's screen); bars above and below.
+    for (const Screen size : {Screen{1280, 960}, Screen{1920, 1080}, Screen{1366, 768}, Screen{1280, 1024}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        ASSERT_TRUE(start_server(size.width, size.height));
+        expect_screen_shows_a_frame(size, frames);
         server.reset();
     }
+}
+
+TEST_F(Window, FillsTheScreenUnderAWindowManagerToo)
+{
+    if (!have_command("openbox"))
+        GTEST_SKIP() << "openbox is not installed";
+    const std::vector<uint32_t> frames = stream_frames(SEED, STREAM_FRAMES, dir);
+    const Screen size{1920, 1080};
+    ASSERT_TRUE(start_server(size.width, size.height));
+    // The window manager, not the program, now decides the window's size: from the program's request
+    // for full screen.
+    Background window_manager("env DISPLAY=" + server->display + " openbox > " + file("openbox-log") + " 2>&1", dir);
+    run_bash("sleep 0.5");
+    expect_screen_shows_a_frame(size, frames);
 }
 
 TEST_F(Window, ShowsAtMostOneFramePerRefreshAndKeepsAnimating)

@@ -85,7 +85,8 @@ XServer::XServer(int screen_width, int screen_height, const TempDir& dir) : widt
     while (monotonic_seconds() < deadline) {
         const std::string number = read_file(number_file);
         if (!number.empty() && number.back() == '\n') {
-            display = ":" + trimmed(number);
+            display = ":";
+            display += trimmed(number);
             return;
         }
         sleep_seconds(POLL_SECONDS);
@@ -106,11 +107,22 @@ void XServer::stop()
     pid = 0;
 }
 
-Background::Background(const std::string& command, const TempDir& dir)
-    : status_file(dir.path + "/status"), pid_file(dir.path + "/pid")
+namespace {
+
+// Each command's files are its own, as each server's are.
+std::string next_background_name(const TempDir& dir)
 {
-    std::remove(status_file.c_str());
-    std::remove(pid_file.c_str());
+    static int commands = 0;
+    return dir.path + "/background-" + std::to_string(++commands);
+}
+
+}  // namespace
+
+Background::Background(const std::string& command, const TempDir& dir)
+{
+    const std::string name = next_background_name(dir);
+    status_file = name + "-status";
+    pid_file = name + "-pid";
     run_bash("{ ( echo $BASHPID > " + pid_file + ".part; mv " + pid_file + ".part " + pid_file + "; exec " + command +
              " ); echo $? > " + status_file + ".part; mv " + status_file + ".part " + status_file + "; } &");
 }
