@@ -17,7 +17,7 @@ run: build
 	$(BUILD)/attractor
 
 test: build
-	@tools/need-packages faketime ffmpeg xvfb xdotool
+	@tools/need-packages faketime ffmpeg xvfb xdotool openbox
 	ctest --test-dir $(BUILD) --output-on-failure -j4
 
 clean:
