@@ -243,7 +243,9 @@ TEST_F(Window, AWaitingKeyOnStandardInputEndsTheRunAndStaysUnread)
     const std::string command = "{ " + on_screen() + " > /dev/null 2> " + file("errors") + "; echo $? > " + file("status") +
                                 "; cat > " + file("rest") + "; } < " + file("keys");
     ASSERT_EQ(run_bash(command), 0);
-    EXPECT_EQ(read_file(file("status")), "0\n") << read_file(file("errors"));
+    // Status 0 and no words: the window opened (without it there would be nowhere to draw) and the key ended it.
+    EXPECT_EQ(read_file(file("status")), "0\n");
+    EXPECT_EQ(read_file(file("errors")), "");
     EXPECT_EQ(read_file(file("rest")), "q\n");
 }
 
