@@ -10,7 +10,7 @@ PORT ?= 8000
 all: build
 
 $(BUILD)/CMakeCache.txt:
-	@tools/need-packages cmake g++ libgtest-dev
+	@tools/need-packages cmake g++ libgtest-dev libsdl2-dev
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 
 build: $(BUILD)/CMakeCache.txt
@@ -20,7 +20,7 @@ run: build
 	$(BUILD)/attractor
 
 test: build
-	@tools/need-packages faketime ffmpeg python3 dosbox xvfb xauth xdotool imagemagick
+	@tools/need-packages faketime ffmpeg python3 dosbox xvfb xauth xdotool openbox imagemagick
 	@tools/need-npm-modules tests/web
 	ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc)
 

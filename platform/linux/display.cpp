@@ -16,6 +16,8 @@ Display choose_display()
     struct stat out;
     if (fstat(1, &out) == 0 && (S_ISFIFO(out.st_mode) || S_ISREG(out.st_mode)))
         return Display::stream;
+    if (prepare_window())
+        return Display::window;
     if (isatty(1))
         return Display::terminal;
     return Display::none;
@@ -24,6 +26,9 @@ Display choose_display()
 void enter_graphics_mode()
 {
     switch (chosen_display) {
+    case Display::window:
+        show_window();
+        break;
     case Display::terminal:
         terminal_enter();
         break;
@@ -39,6 +44,9 @@ void present_frame(const FrameBuffer& frame)
     case Display::stream:
         stream_present(frame);
         break;
+    case Display::window:
+        window_present(frame);
+        break;
     case Display::terminal:
         terminal_present(frame);
         break;
@@ -50,6 +58,9 @@ void present_frame(const FrameBuffer& frame)
 void restore_text_mode()
 {
     switch (chosen_display) {
+    case Display::window:
+        close_window();
+        break;
     case Display::terminal:
         terminal_restore();
         break;
