@@ -1,5 +1,5 @@
-// The keyboard on Linux is standard input: a key is waiting exactly when it holds an unread byte,
-// which is counted (FIONREAD) and never read, so it stays for whatever runs next.
+// The keyboard on Linux is standard input, and the window's key presses when the window is the display:
+// standard input's unread bytes are counted (FIONREAD) and never read, so they stay for whatever runs next.
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -40,6 +40,8 @@ void restore_keyboard()
 bool key_waiting()
 {
     if (display_gone)
+        return true;
+    if (chosen_display == Display::window && window_key_waiting())
         return true;
     int unread = 0;
     return ioctl(0, FIONREAD, &unread) == 0 && unread > 0;

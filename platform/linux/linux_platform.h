@@ -4,11 +4,13 @@
 #include "animation/frame_buffer.h"
 
 enum class Display {
-    none,    // nowhere to draw
-    stream,  // PBM images on a pipe or a regular file
+    none,      // nowhere to draw
+    stream,    // PBM images on a pipe or a regular file
+    window,    // full screen on a graphical desktop
+    terminal,  // braille cells on a text terminal
 };
 
-// Looks at standard output once, before the animation starts.
+// Looks at standard output once, and tries the window where it may be used, before the animation starts.
 Display choose_display();
 // The display chosen for this run; present_frame and the others switch on it.
 extern Display chosen_display;
@@ -30,3 +32,31 @@ extern volatile bool display_gone;
 [[noreturn]] void fail_run(const char* what, int error_number);
 
 void stream_present(const FrameBuffer& frame);
+
+// The window (window_display.cpp; no_window.cpp in a build without SDL2, where it never opens).
+// prepare_window starts SDL's video and makes the full-screen window, still hidden; false when there is
+// no real desktop or no window can be made, with nothing left open. show_window opens it on the screen.
+bool prepare_window();
+void show_window();
+// Presents the frame once, at the next refresh.
+void window_present(const FrameBuffer& frame);
+// A key press is waiting in the window's events (peeked, not removed), or the window was closed.
+bool window_key_waiting();
+// Closes the window and shuts SDL down; safe to call again.
+void close_window();
+// On X11: a lost connection or a refused request ends the run with one line and status 1, not Xlib's
+// lines. Set before SDL starts, since Xlib's handlers belong to the process, not to one connection.
+void watch_x11_connection();
+// Around the renderer's setup, where Mesa's OpenGL crashes on a connection lost halfway (it does not
+// go through Xlib's handler): such a crash on a hung-up connection is reported as the lost connection.
+struct SDL_Window;
+void guard_x11_setup(SDL_Window* window);
+void end_x11_setup_guard();
+
+// The terminal (terminal_display.cpp), when standard output is one.
+void terminal_enter();
+void terminal_present(const FrameBuffer& frame);
+void terminal_restore();
+// Safe inside a signal handler: while the terminal display is on, one write of a prepared sequence
+// that gives back the main screen, the cursor and the usual attributes.
+void restore_terminal_from_signal();

@@ -9,7 +9,7 @@ int main()
     std::signal(SIGPIPE, SIG_IGN);
     chosen_display = choose_display();
     if (chosen_display == Display::none) {
-        std::fputs("attractor: nowhere to draw: standard output is neither a pipe nor a file\n", stderr);
+        std::fputs("attractor: nowhere to draw: standard output is not a pipe, a file or a terminal, and no window opens\n", stderr);
         return 1;
     }
     prepare_keyboard();

@@ -1,0 +1,29 @@
+// The window display in a build without SDL2: it never opens, so the run falls back to the next display.
+#include <cstdlib>
+#include "platform/linux/linux_platform.h"
+
+bool prepare_window()
+{
+    return false;
+}
+
+// Unreachable in this build: chosen_display is never Display::window.
+void show_window()
+{
+    std::abort();
+}
+
+void window_present(const FrameBuffer&)
+{
+    std::abort();
+}
+
+bool window_key_waiting()
+{
+    std::abort();
+}
+
+void close_window()
+{
+    std::abort();
+}

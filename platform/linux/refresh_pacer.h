@@ -1,0 +1,8 @@
+// Holds presenting to the display's refresh rate where presenting does not wait for the refresh itself
+// (a software renderer, a hidden window), on the monotonic clock, so a faked calendar clock cannot stop it.
+#pragma once
+
+void start_refresh_pacer(int refresh_hz);
+// Called right after each present. One that came back well within a refresh period of the one before
+// did not wait for the refresh: the rest of the period is slept out. One that waited is left alone.
+void pace_present();

@@ -1,0 +1,137 @@
+// The window display: SDL2 full screen at the desktop's own resolution, the frame scaled (nearest
+// neighbour, no smoothing) to the largest 4:3 size, centred on black, and shown once per refresh.
+#include <SDL.h>
+#include <cstdlib>
+#include <cstring>
+#include "platform/linux/expand_bits.h"
+#include "platform/linux/linux_platform.h"
+#include "platform/linux/refresh_pacer.h"
+#include "platform/linux/window_renderer.h"
+
+namespace {
+
+constexpr char TITLE[] = "attractor";
+constexpr int FALLBACK_REFRESH_HZ = 60;
+
+SDL_Window* window = nullptr;
+SDL_Renderer* renderer = nullptr;
+SDL_Texture* texture = nullptr;
+
+// SDL's dummy and offscreen drivers start anywhere but show nothing to anyone.
+bool shows_on_a_screen(const char* driver)
+{
+    return driver != nullptr && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+}
+
+// SDL's drivers for the desktop session this runs in, from the session's own variables; none outside
+// one, so a console or a service never has SDL probing (and its libraries complaining on standard error).
+const char* desktop_drivers()
+{
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool has_x11 = x11 != nullptr && *x11 != '\0';
+    const bool has_wayland = wayland != nullptr && *wayland != '\0';
+    if (has_x11 && has_wayland)
+        return "x11,wayland";
+    if (has_x11)
+        return "x11";
+    if (has_wayland)
+        return "wayland";
+    return nullptr;
+}
+
+bool make_window()
+{
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0)
+        return false;
+    // Without a window manager nobody honours "full screen", so the window asks for the desktop's size itself.
+    window = SDL_CreateWindow(TITLE, 0, 0, desktop.w, desktop.h,
+                              SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+    if (window == nullptr)
+        return false;
+    guard_x11_setup(window);
+    renderer = make_renderer(window);
+    end_x11_setup_guard();
+    if (renderer == nullptr)
+        return false;
+    // No alpha: the copy to the screen is a plain scaled copy, never a blend.
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, FRAME_WIDTH, FRAME_HEIGHT);
+    if (texture == nullptr || SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest) != 0 ||
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE) != 0 ||
+        SDL_RenderSetLogicalSize(renderer, FRAME_WIDTH, FRAME_HEIGHT) != 0 ||
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE) != 0)
+        return false;
+    start_refresh_pacer(desktop.refresh_rate > 0 ? desktop.refresh_rate : FALLBACK_REFRESH_HZ);
+    return true;
+}
+
+}  // namespace
+
+bool prepare_window()
+{
+    // The break handlers are ours: a break must put the terminal back and end the run at once.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    const char* drivers = desktop_drivers();
+    if (drivers == nullptr)
+        return false;
+    // An SDL_VIDEODRIVER set by the user still comes first.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers);
+    // Xlib's handlers are the process's, not a connection's: set before SDL connects, they cover it all.
+    watch_x11_connection();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    if (shows_on_a_screen(SDL_GetCurrentVideoDriver()) && make_window())
+        return true;
+    close_window();
+    return false;
+}
+
+void show_window()
+{
+    // Keys only: there is no text for an input method to compose.
+    SDL_StopTextInput();
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_ShowWindow(window);
+    SDL_RaiseWindow(window);
+}
+
+void window_present(const FrameBuffer& frame)
+{
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+        expand_bits(frame, static_cast<uint32_t*>(pixels), pitch / static_cast<int>(sizeof(uint32_t)));
+        SDL_UnlockTexture(texture);
+    }
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    // Renderers that wait for the refresh do not all say so truthfully: the pacer looks at the time instead.
+    SDL_RenderPresent(renderer);
+    pace_present();
+}
+
+bool window_key_waiting()
+{
+    SDL_PumpEvents();
+    // Only key presses and quitting matter; everything else goes, so a long run cannot fill the queue.
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_QUIT - 1);
+    SDL_FlushEvents(SDL_QUIT + 1, SDL_KEYDOWN - 1);
+    SDL_FlushEvents(SDL_KEYDOWN + 1, SDL_LASTEVENT);
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0 ||
+           SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) > 0;
+}
+
+void close_window()
+{
+    if (texture != nullptr)
+        SDL_DestroyTexture(texture);
+    if (renderer != nullptr)
+        SDL_DestroyRenderer(renderer);
+    if (window != nullptr)
+        SDL_DestroyWindow(window);
+    texture = nullptr;
+    renderer = nullptr;
+    window = nullptr;
+    SDL_Quit();
+}

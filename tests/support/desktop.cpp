@@ -1,0 +1,183 @@
+// Xvfb started with -displayfd (it writes the display number it took once it accepts clients), the
+// program in a bash subshell that execs it, and ffmpeg's x11grab for screenshots.
+#include "tests/support/desktop.h"
+#include <signal.h>
+#include <unistd.h>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <sstream>
+
+namespace {
+
+constexpr double POLL_SECONDS = 0.02;
+
+std::string trimmed(std::string text)
+{
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+std::string command_output(const std::string& command)
+{
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return output;
+    char chunk[256];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+        output.append(chunk, got);
+    pclose(pipe);
+    return output;
+}
+
+}  // namespace
+
+double monotonic_seconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void sleep_seconds(double seconds)
+{
+    const double whole = std::floor(seconds);
+    const timespec pause = {static_cast<time_t>(whole), static_cast<long>((seconds - whole) * 1e9)};
+    nanosleep(&pause, nullptr);
+}
+
+double cpu_seconds(int pid)
+{
+    // Fields 14 and 15 of /proc/PID/stat, user and system time in clock ticks; the name (field 2)
+    // is in parentheses and may hold spaces, so counting starts after its closing one.
+    const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+    const size_t after_name = stat.rfind(')');
+    if (after_name == std::string::npos)
+        return -1;
+    std::istringstream fields(stat.substr(after_name + 2));
+    std::string field;
+    long user = 0, system = 0;
+    for (int number = 3; number <= 15 && fields >> field; ++number) {
+        if (number == 14)
+            user = std::stol(field);
+        if (number == 15)
+            system = std::stol(field);
+    }
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+XServer::XServer(int screen_width, int screen_height, const TempDir& dir) : width(screen_width), height(screen_height)
+{
+    // Files of their own per server: one test may start the next server before the last has gone.
+    static int servers = 0;
+    const std::string name = dir.path + "/xvfb-" + std::to_string(++servers);
+    const std::string number_file = name + "-display", pid_file = name + "-pid";
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    // -noreset: otherwise the server resets each time its last client leaves (an xdotool poll before the
+    // program has connected), and a program connecting just then is turned away.
+    run_bash("Xvfb -displayfd 3 -screen 0 " + screen + " -nolisten tcp -noreset 3> " + number_file + " > " + name +
+             "-log 2>&1 < /dev/null & echo $! > " + pid_file);
+    pid = std::atoi(read_file(pid_file).c_str());
+    const double deadline = monotonic_seconds() + 10;
+    while (monotonic_seconds() < deadline) {
+        const std::string number = read_file(number_file);
+        if (!number.empty() && number.back() == '\n') {
+            display = ":";
+            display += trimmed(number);
+            return;
+        }
+        sleep_seconds(POLL_SECONDS);
+    }
+}
+
+XServer::~XServer()
+{
+    stop();
+}
+
+void XServer::stop()
+{
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        run_bash("while kill -0 " + std::to_string(pid) + " 2>/dev/null; do sleep 0.02; done");
+    }
+    pid = 0;
+}
+
+namespace {
+
+// Each command's files are its own, as each server's are.
+std::string next_background_name(const TempDir& dir)
+{
+    static int commands = 0;
+    return dir.path + "/background-" + std::to_string(++commands);
+}
+
+}  // namespace
+
+Background::Background(const std::string& command, const TempDir& dir)
+{
+    const std::string name = next_background_name(dir);
+    status_file = name + "-status";
+    pid_file = name + "-pid";
+    run_bash("{ ( echo $BASHPID > " + pid_file + ".part; mv " + pid_file + ".part " + pid_file + "; exec " + command +
+             " ); echo $? > " + status_file + ".part; mv " + status_file + ".part " + status_file + "; } &");
+}
+
+Background::~Background()
+{
+    if (!wait_for_exit(0)) {
+        kill(pid(), SIGKILL);
+        wait_for_exit(10);
+    }
+}
+
+int Background::pid() const
+{
+    const double deadline = monotonic_seconds() + 10;
+    while (read_file(pid_file).empty() && monotonic_seconds() < deadline)
+        sleep_seconds(POLL_SECONDS);
+    return std::atoi(read_file(pid_file).c_str());
+}
+
+std::optional<int> Background::wait_for_exit(double seconds) const
+{
+    const double deadline = monotonic_seconds() + seconds;
+    for (;;) {
+        const std::string status = read_file(status_file);
+        if (!status.empty())
+            return std::atoi(status.c_str());
+        if (monotonic_seconds() >= deadline)
+            return std::nullopt;
+        sleep_seconds(POLL_SECONDS);
+    }
+}
+
+std::string window_id(const XServer& server, const std::string& name)
+{
+    return trimmed(command_output("DISPLAY=" + server.display + " xdotool search --onlyvisible --name '^" + name + "$' 2>/dev/null"));
+}
+
+bool wait_for_window(const XServer& server, const std::string& name, double seconds)
+{
+    const double deadline = monotonic_seconds() + seconds;
+    while (window_id(server, name).empty()) {
+        if (monotonic_seconds() >= deadline)
+            return false;
+        sleep_seconds(POLL_SECONDS);
+    }
+    return true;
+}
+
+std::vector<unsigned char> screenshot(const XServer& server, const TempDir& dir)
+{
+    const std::string file = dir.path + "/screen.rgb";
+    std::remove(file.c_str());
+    run_bash("ffmpeg -nostdin -v error -y -f x11grab -video_size " + std::to_string(server.width) + "x" +
+             std::to_string(server.height) + " -i " + server.display + " -frames:v 1 -f rawvideo -pix_fmt rgb24 " + file);
+    const std::string bytes = read_file(file);
+    return {bytes.begin(), bytes.end()};
+}

@@ -1,0 +1,48 @@
+// A private X server (Xvfb) for the window tests, on a display number it picks itself so that tests
+// running side by side never share one, and the built program run in the background against it.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+#include "tests/support/process.h"
+
+struct XServer {
+    // Starts Xvfb with one screen of width x height; display stays empty when it does not come up.
+    XServer(int width, int height, const TempDir& dir);
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+    void stop();
+
+    int width, height;
+    std::string display;  // ":N"
+    int pid = 0;
+};
+
+// A bash command started in the background with its output redirected by the caller; it is killed
+// when the object goes if it is still running.
+struct Background {
+    Background(const std::string& command, const TempDir& dir);
+    ~Background();
+    Background(const Background&) = delete;
+    Background& operator=(const Background&) = delete;
+    // The command's process (after exec, the program's own).
+    int pid() const;
+    // Its exit status, once it has ended within `seconds`; nothing if it still runs then.
+    std::optional<int> wait_for_exit(double seconds) const;
+
+    std::string status_file, pid_file;
+};
+
+// Waits until a window named `name` is mapped on the display; false if none is within `seconds`.
+bool wait_for_window(const XServer& server, const std::string& name, double seconds);
+// The id of the window named `name`, as xdotool gives it, or empty.
+std::string window_id(const XServer& server, const std::string& name);
+
+// The whole screen as 8-bit RGB triples, top row first, by ffmpeg's X11 capture (the pointer drawn in).
+std::vector<unsigned char> screenshot(const XServer& server, const TempDir& dir);
+
+// Seconds on the monotonic clock, and the CPU seconds a process has used so far.
+double monotonic_seconds();
+double cpu_seconds(int pid);
+void sleep_seconds(double seconds);

@@ -1,0 +1,146 @@
+"""The built program end to end on a pseudo-terminal: the screen it takes and gives back, the braille
+picture of each frame, keys, breaks and signals, resizes, tiny terminals and the frame rate."""
+import os
+import shutil
+import signal
+import time
+import unittest
+
+import expected
+from pty_session import PtySession
+from screen import Screen
+
+BINARY = os.environ["ATTRACTOR_BIN"]
+ENTER = b"\x1b[?1049h\x1b[?25l\x1b[2J"
+RESTORE = b"\x1b[?2026l\x1b[0m\x1b[?25h\x1b[?1049l"
+UTF8 = {"LC_ALL": "C.UTF-8"}
+SEED = 2026
+
+
+def session(columns, rows, locale=UTF8, seed=None):
+    """The program in a terminal of columns x rows; with a seed, under a frozen calendar clock."""
+    argv, env = [BINARY], {"PATH": os.environ["PATH"], "TERM": "xterm-256color", **locale}
+    if seed is not None:
+        argv, frozen = expected.frozen_clock(seed, argv)
+        argv[0] = shutil.which(argv[0])
+        env.update(frozen)
+    return PtySession(argv, env, columns, rows)
+
+
+def padded(lines, columns, rows):
+    """A smaller screen's lines as they sit in the top-left corner of a larger one."""
+    return [line.ljust(columns) for line in lines] + [" " * columns] * (rows - len(lines))
+
+
+class Terminal(unittest.TestCase):
+    def need_faketime(self):
+        if shutil.which("faketime") is None:
+            self.skipTest("faketime is not installed")
+
+    def run_to_key(self, run, frames):
+        self.assertTrue(run.read_frames(frames), f"fewer than {frames} frames: {bytes(run.output[-200:])!r}")
+        run.type(b"q")
+        self.assertEqual(run.wait(), ("exit", 0))
+
+    def test_the_alternate_screen_and_hidden_cursor_are_taken_and_given_back(self):
+        with session(80, 24) as run:
+            self.run_to_key(run, 5)
+            output = bytes(run.output)
+        self.assertTrue(output.startswith(ENTER), output[:40])
+        self.assertTrue(output.endswith(RESTORE), output[-40:])
+        screen = Screen(80, 24)
+        screen.feed(output)
+        self.assertFalse(screen.alternate)
+        self.assertTrue(screen.cursor_visible)
+        self.assertTrue(screen.attributes_reset)
+        self.assertGreaterEqual(len(screen.frames), 5)
+
+    def test_each_frame_shows_the_scaled_frame_in_braille(self):
+        self.need_faketime()
+        # Wide and tall terminals, an odd size, one larger than the frame, and the smallest.
+        for columns, rows, frames in ((100, 40, 30), (80, 24, 30), (41, 17, 30), (400, 150, 6), (1, 1, 10), (0, 0, 10)):
+            with self.subTest(columns=columns, rows=rows), session(columns, rows, seed=SEED) as run:
+                self.run_to_key(run, frames)
+                screen = Screen(columns, rows)
+                screen.feed(bytes(run.output))
+                self.assertGreaterEqual(len(screen.frames), frames)
+                self.assertNotIn(True, screen.cleared, "a frame cleared the screen")
+                wanted = expected.stream_frames(BINARY, SEED, len(screen.frames))
+                for number, (shown, frame) in enumerate(zip(screen.frames, wanted)):
+                    self.assertEqual(shown, expected.braille_screen(frame, columns, rows), f"frame {number}")
+
+    def test_a_locale_without_utf8_gets_ascii_in_the_same_cells(self):
+        self.need_faketime()
+        with session(80, 24, locale={"LC_ALL": "C"}, seed=SEED) as run:
+            self.run_to_key(run, 20)
+            output = bytes(run.output)
+        self.assertTrue(output.isascii())
+        screen = Screen(80, 24)
+        screen.feed(output)
+        wanted = expected.stream_frames(BINARY, SEED, len(screen.frames))
+        for number, (shown, frame) in enumerate(zip(screen.frames, wanted)):
+            lit = [[pattern != 0 for pattern in line] for line in expected.cells(frame, 80, 24)]
+            self.assertEqual([[c != " " for c in line] for line in shown], lit, f"frame {number}")
+
+    def test_a_key_ends_the_run_within_two_frames_and_is_left_unread(self):
+        with session(80, 24) as run:
+            self.assertTrue(run.read_until(lambda output: output.count(b"\x1b[?2026l") >= 10, 20))
+            frames_before = run.frames()
+            run.type(b"x")
+            self.assertEqual(run.wait(), ("exit", 0))
+            self.assertLessEqual(run.frames() - frames_before, 2)
+            self.assertEqual(run.unread_input(), b"x")
+
+    def test_the_terminal_modes_are_as_before_however_the_run_ends(self):
+        endings = (
+            ("a key", lambda run: run.type(b"k"), ("exit", 0)),
+            ("Ctrl-C", lambda run: run.type(b"\x03"), ("signal", signal.SIGINT)),
+            ("SIGTERM", lambda run: run.send_signal(signal.SIGTERM), ("signal", signal.SIGTERM)),
+            ("SIGHUP", lambda run: run.send_signal(signal.SIGHUP), ("signal", signal.SIGHUP)),
+        )
+        for name, end, status in endings:
+            with self.subTest(ending=name), session(80, 24) as run:
+                self.assertTrue(run.read_frames(5))
+                self.assertNotEqual(run.modes(), run.modes_before, "the run does not take single keys")
+                end(run)
+                self.assertEqual(run.wait(), status)
+                self.assertEqual(run.modes(), run.modes_before)
+                screen = Screen(80, 24)
+                screen.feed(bytes(run.output))
+                self.assertFalse(screen.alternate)
+                self.assertTrue(screen.cursor_visible)
+
+    def test_a_resize_lays_the_picture_out_again_and_does_not_end_the_run(self):
+        self.need_faketime()
+        sizes = ((100, 40), (60, 20), (130, 30))
+        widest, tallest = max(c for c, _ in sizes), max(r for _, r in sizes)
+        with session(*sizes[0], seed=SEED) as run:
+            for size in sizes[1:]:
+                self.assertTrue(run.read_frames(run.frames() + 8))
+                run.resize(*size)
+            self.run_to_key(run, run.frames() + 8)
+            screen = Screen(widest, tallest)
+            screen.feed(bytes(run.output))
+        self.assertEqual(screen.cleared.count(True), len(sizes) - 1)
+        wanted = expected.stream_frames(BINARY, SEED, len(screen.frames))
+        size = 0
+        for number, (shown, frame, cleared) in enumerate(zip(screen.frames, wanted, screen.cleared)):
+            size += cleared
+            columns, rows = sizes[size]
+            self.assertEqual(shown, padded(expected.braille_screen(frame, columns, rows), widest, tallest), f"frame {number}")
+
+    def test_at_most_60_frames_a_second(self):
+        with session(80, 24) as run:
+            self.assertTrue(run.read_frames(1))
+            start, first = time.monotonic(), run.frames()
+            while time.monotonic() - start < 3:
+                run.pump(0.05)
+            elapsed, counted = time.monotonic() - start, run.frames() - first
+            run.type(b"q")
+            self.assertEqual(run.wait(), ("exit", 0))
+        self.assertGreater(counted, 0)
+        self.assertLessEqual(counted, 60 * elapsed * 1.05 + 2, f"{counted} frames in {elapsed:.2f} s")
+
+
+if __name__ == "__main__":
+    unittest.main()

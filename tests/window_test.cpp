@@ -1,0 +1,298 @@
+// The built program's window on a private Xvfb screen: the screen shows the stream's frames scaled and
+// letterboxed with no smoothing and no pointer; at most one frame per refresh; a key, a close request and
+// a lost display end the run as they should; pipes and files keep the stream; animating takes no whole core.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <vector>
+#include "tests/support/crc32.h"
+#include "tests/support/desktop.h"
+#include "tests/support/process.h"
+#include "tests/support/reference.h"
+#include "tests/support/screen_frame.h"
+
+namespace {
+
+const std::string BIN = ATTRACTOR_BIN;
+const std::string CLOSE_REQUEST = CLOSE_REQUEST_BIN;
+const std::string TITLE = "attractor";
+constexpr int SEED = 2026;
+constexpr double START_SECONDS = 20;  // the window must be up by then, even in a sanitizer build
+constexpr double END_SECONDS = 5;     // a run told to end has ended by then
+constexpr int STREAM_FRAMES = 1500;   // more than the window shows before the last screenshot
+constexpr size_t PBM_HEADER_BYTES = sizeof "P4\n640 480\n" - 1;
+constexpr size_t IMAGE_BYTES = PBM_HEADER_BYTES + FRAME_BYTES;
+constexpr int REFRESH_HZ = 60;        // Xvfb tells no refresh rate, so the program assumes this one
+
+// The CRCs of a PBM stream's frames, as the frame buffers they came from.
+std::vector<uint32_t> stream_crcs(const std::string& stream)
+{
+    std::vector<uint32_t> crcs;
+    FrameBuffer frame;
+    for (size_t at = 0; at + IMAGE_BYTES <= stream.size(); at += IMAGE_BYTES) {
+        for (size_t i = 0; i < FRAME_BYTES; ++i)
+            frame.bytes[i] = static_cast<uint8_t>(~static_cast<unsigned char>(stream[at + PBM_HEADER_BYTES + i]));
+        crcs.push_back(crc32(frame.bytes, sizeof frame.bytes));
+    }
+    return crcs;
+}
+
+// The stream's frames for the seed, blank frame first, from the program's own image stream.
+std::vector<uint32_t> stream_frames(int seed, int count, const TempDir& dir)
+{
+    const std::string file = dir.path + "/stream";
+    run_bash("set -o pipefail; " + frozen_clock(seed, BIN) + " < /dev/null | head -c " +
+             std::to_string(static_cast<size_t>(count) * IMAGE_BYTES) + " > " + file);
+    return stream_crcs(read_file(file));
+}
+
+// The reference model's frames for the seed, blank frame first.
+std::vector<uint32_t> reference_frames(int seed, int count)
+{
+    auto run = std::make_unique<ReferenceRun>();
+    start_run(*run, static_cast<uint16_t>(seed));
+    std::vector<uint32_t> crcs{crc32(run->buffer.bytes, sizeof run->buffer.bytes)};
+    for (int i = 0; i < count; ++i)
+        crcs.push_back(step(*run).crc);
+    return crcs;
+}
+
+// Which of the stream's frames a screenshot shows, or -1.
+int frame_index(const Shown& shown, const std::vector<uint32_t>& frames)
+{
+    const auto found = std::find(frames.begin(), frames.end(), crc32(shown.frame.bytes, sizeof shown.frame.bytes));
+    return found == frames.end() ? -1 : static_cast<int>(found - frames.begin());
+}
+
+struct Screen {
+    int width, height;
+};
+
+class Window : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::unique_ptr<XServer> server;
+
+    void SetUp() override
+    {
+        for (const char* tool : {"Xvfb", "xdotool", "ffmpeg", "faketime"})
+            if (!have_command(tool))
+                GTEST_SKIP() << tool << " is not installed";
+    }
+
+    bool start_server(int width, int height)
+    {
+        server = std::make_unique<XServer>(width, height, dir);
+        return !server->display.empty();
+    }
+
+    std::string file(const std::string& name) const { return dir.path + "/" + name; }
+
+    // The program on the test's screen, as a desktop session would start it; `before` goes in front.
+    std::string on_screen(const std::string& before = "") const
+    {
+        return "env -u WAYLAND_DISPLAY DISPLAY=" + server->display + " " + before + " " + BIN;
+    }
+
+    // Started in the background with standard output to /dev/null, neither a pipe nor a file.
+    std::unique_ptr<Background> start_program(const std::string& command)
+    {
+        auto program = std::make_unique<Background>(command + " < /dev/null > /dev/null 2> " + file("errors"), dir);
+        EXPECT_TRUE(wait_for_window(*server, TITLE, START_SECONDS)) << read_file(file("errors"));
+        return program;
+    }
+
+    std::string frozen_on_screen() const { return "env FAKETIME_DONT_FAKE_MONOTONIC=1 " + frozen_clock(SEED, on_screen()); }
+
+    void press_key() const { run_bash("DISPLAY=" + server->display + " xdotool key space"); }
+
+    // A run on the current server shows one of the stream's frames, whole and untouched, then ends on a key.
+    void expect_screen_shows_a_frame(const Screen& size, const std::vector<uint32_t>& frames)
+    {
+        auto program = start_program(frozen_on_screen());
+        // The pointer sits over the picture, so a visible one would spoil the screenshot (x11grab draws it).
+        run_bash("DISPLAY=" + server->display + " xdotool mousemove " + std::to_string(size.width / 2) + " " + std::to_string(size.height / 2));
+        sleep_seconds(0.5);
+        const Shown shown = frame_shown(screenshot(*server, dir), size.width, size.height);
+        EXPECT_EQ(shown.fault, "");
+        EXPECT_GT(frame_index(shown, frames), 0) << "the screen shows none of the first " << STREAM_FRAMES << " frames after the blank one";
+        press_key();
+        EXPECT_EQ(program->wait_for_exit(END_SECONDS), 0) << read_file(file("errors"));
+    }
+};
+
+TEST_F(Window, ScreenShowsTheStreamsFramesScaledAndLetterboxed)
+{
+    const std::vector<uint32_t> frames = stream_frames(SEED, STREAM_FRAMES, dir);
+    ASSERT_EQ(frames.size(), static_cast<size_t>(STREAM_FRAMES));
+    // Twice the frame exactly; bars left and right at 2.25 and at 1.6 (a laptop's screen); bars above and below.
+    for (const Screen size : {Screen{1280, 960}, Screen{1920, 1080}, Screen{1366, 768}, Screen{1280, 1024}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        ASSERT_TRUE(start_server(size.width, size.height));
+        expect_screen_shows_a_frame(size, frames);
+        server.reset();
+    }
+}
+
+TEST_F(Window, FillsTheScreenUnderAWindowManagerToo)
+{
+    if (!have_command("openbox"))
+        GTEST_SKIP() << "openbox is not installed";
+    const std::vector<uint32_t> frames = stream_frames(SEED, STREAM_FRAMES, dir);
+    const Screen size{1920, 1080};
+    ASSERT_TRUE(start_server(size.width, size.height));
+    // The window manager, not the program, now decides the window's size: from the program's request
+    // for full screen.
+    Background window_manager("env DISPLAY=" + server->display + " openbox > " + file("openbox-log") + " 2>&1", dir);
+    run_bash("sleep 0.5");
+    expect_screen_shows_a_frame(size, frames);
+}
+
+TEST_F(Window, ShowsAtMostOneFramePerRefreshAndKeepsAnimating)
+{
+    const std::vector<uint32_t> frames = stream_frames(SEED, STREAM_FRAMES, dir);
+    ASSERT_TRUE(start_server(1280, 960));
+    auto program = start_program(frozen_on_screen());
+    sleep_seconds(0.5);
+    const double first_start = monotonic_seconds();
+    const int first = frame_index(frame_shown(screenshot(*server, dir), 1280, 960), frames);
+    sleep_seconds(1.5);
+    const int second = frame_index(frame_shown(screenshot(*server, dir), 1280, 960), frames);
+    const double elapsed = monotonic_seconds() - first_start;
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    EXPECT_GT(second, first) << "the picture did not move";
+    // Generous: a quarter more than the refresh rate allows, and two frames for where the shots fell.
+    EXPECT_LE(second - first, static_cast<int>(REFRESH_HZ * 1.25 * elapsed) + 2) << "over " << elapsed << " s";
+    press_key();
+    EXPECT_EQ(program->wait_for_exit(END_SECONDS), 0);
+}
+
+TEST_F(Window, AKeyPressInTheWindowEndsTheRunWithStatusZero)
+{
+    ASSERT_TRUE(start_server(1280, 960));
+    auto program = start_program(on_screen());
+    sleep_seconds(0.3);
+    ASSERT_FALSE(program->wait_for_exit(0)) << "ended before the key";
+    press_key();
+    EXPECT_EQ(program->wait_for_exit(END_SECONDS), 0);
+    EXPECT_EQ(read_file(file("errors")), "");
+}
+
+TEST_F(Window, ACloseRequestEndsTheRunWithStatusZero)
+{
+    ASSERT_TRUE(start_server(1280, 960));
+    auto program = start_program(on_screen());
+    sleep_seconds(0.3);
+    ASSERT_EQ(run_bash("DISPLAY=" + server->display + " " + CLOSE_REQUEST + " " + window_id(*server, TITLE)), 0);
+    EXPECT_EQ(program->wait_for_exit(END_SECONDS), 0);
+    EXPECT_EQ(read_file(file("errors")), "");
+}
+
+TEST_F(Window, ALostDisplayEndsTheRunWithOneLineAndStatusOne)
+{
+    struct Case {
+        const char* what;
+        const char* xdotool;  // nullptr: the X server itself goes away
+        const char* line;
+    };
+    for (const Case& loss : {Case{"server gone", nullptr, "attractor: lost the connection to the display\n"},
+                             Case{"client killed", "windowkill", "attractor: lost the connection to the display\n"},
+                             Case{"window destroyed", "windowclose", "attractor: the display refused a request: "}}) {
+        SCOPED_TRACE(loss.what);
+        ASSERT_TRUE(start_server(1280, 960));
+        auto program = start_program(on_screen());
+        sleep_seconds(0.3);
+        if (loss.xdotool == nullptr)
+            server->stop();
+        else
+            run_bash("DISPLAY=" + server->display + " xdotool " + loss.xdotool + " " + window_id(*server, TITLE));
+        EXPECT_EQ(program->wait_for_exit(END_SECONDS), 1);
+        const std::string errors = read_file(file("errors"));
+        EXPECT_EQ(errors.rfind(loss.line, 0), 0u) << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        program.reset();
+        server.reset();
+    }
+}
+
+TEST_F(Window, ADisplayLostWhileStartingEndsTheRunWithOneLineAndStatusOne)
+{
+    // However far the program got (not connected yet, making the window, trying OpenGL, running),
+    // the outcome is one line and status 1, never a crash or Xlib's own lines.
+    for (double delay : {0.0, 0.02, 0.05, 0.1, 0.2, 0.4}) {
+        SCOPED_TRACE("after " + std::to_string(delay) + " s");
+        ASSERT_TRUE(start_server(1280, 960));
+        Background program(on_screen() + " < /dev/null > /dev/null 2> " + file("errors"), dir);
+        sleep_seconds(delay);
+        server->stop();
+        EXPECT_EQ(program.wait_for_exit(START_SECONDS), 1);
+        const std::string errors = read_file(file("errors"));
+        EXPECT_TRUE(errors.rfind("attractor: lost the connection to the display\n", 0) == 0 ||
+                    errors.rfind("attractor: nowhere to draw", 0) == 0) << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        server.reset();
+    }
+}
+
+TEST_F(Window, AWaitingKeyOnStandardInputEndsTheRunAndStaysUnread)
+{
+    ASSERT_TRUE(start_server(1280, 960));
+    std::ofstream(file("keys")) << "q\n";
+    const std::string command = "{ " + on_screen() + " > /dev/null 2> " + file("errors") + "; echo $? > " + file("status") +
+                                "; cat > " + file("rest") + "; } < " + file("keys");
+    ASSERT_EQ(run_bash(command), 0);
+    // Status 0 and no words: the window opened (without it there would be nowhere to draw) and the key ended it.
+    EXPECT_EQ(read_file(file("status")), "0\n");
+    EXPECT_EQ(read_file(file("errors")), "");
+    EXPECT_EQ(read_file(file("rest")), "q\n");
+}
+
+TEST_F(Window, APipeOrAFileKeepsTheStreamOnADesktop)
+{
+    ASSERT_TRUE(start_server(1280, 960));
+    std::ofstream(file("keys")) << "q\n";
+    constexpr int PIPED_FRAMES = 3;
+    struct Case {
+        std::string input, output;
+        int frames;  // after the blank one
+    };
+    // A waiting key ends the file's run after one frame; head going away ends the pipe's.
+    for (const Case& run : {Case{"/dev/null", "| head -c " + std::to_string((PIPED_FRAMES + 1) * IMAGE_BYTES) + " > " + file("stream"), PIPED_FRAMES},
+                            Case{file("keys"), "> " + file("stream"), 1}}) {
+        SCOPED_TRACE(run.output);
+        ASSERT_EQ(run_bash("set -o pipefail; " + frozen_clock(SEED, on_screen()) + " < " + run.input + " " + run.output), 0);
+        EXPECT_EQ(stream_crcs(read_file(file("stream"))), reference_frames(SEED, run.frames));
+    }
+}
+
+TEST_F(Window, NoRealVideoDriverMeansNoWindow)
+{
+    ASSERT_TRUE(start_server(1280, 960));
+    for (const char* setting : {"SDL_VIDEODRIVER=dummy", "SDL_VIDEODRIVER=offscreen", "DISPLAY=:65000"}) {
+        SCOPED_TRACE(setting);
+        const std::string command = on_screen(setting) + " < /dev/null > /dev/null 2> " + file("errors");
+        EXPECT_EQ(run_bash(command), 1);
+        const std::string errors = read_file(file("errors"));
+        EXPECT_EQ(errors.rfind("attractor: nowhere to draw", 0), 0u) << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    }
+}
+
+TEST_F(Window, AnimatingDoesNotUseAWholeCore)
+{
+    ASSERT_TRUE(start_server(1280, 960));
+    auto program = start_program(on_screen());
+    const int pid = program->pid();
+    sleep_seconds(1);
+    const double cpu_before = cpu_seconds(pid), wall_before = monotonic_seconds();
+    sleep_seconds(3);
+    const double cpu_used = cpu_seconds(pid) - cpu_before, wall = monotonic_seconds() - wall_before;
+    ASSERT_FALSE(program->wait_for_exit(0)) << read_file(file("errors"));
+    EXPECT_LT(cpu_used / wall, 0.75) << cpu_used << " s of CPU in " << wall << " s";
+    press_key();
+    EXPECT_EQ(program->wait_for_exit(END_SECONDS), 0);
+}
+
+}  // namespace
