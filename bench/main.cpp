@@ -10,6 +10,8 @@ int main(int argc, char** argv)
     register_floor_benchmarks();
     register_core_benchmarks();
     register_stream_benchmarks();
+    register_terminal_benchmarks();
+    register_window_benchmarks();
     register_canvas_benchmarks();
     register_program_benchmarks();
     benchmark::RunSpecifiedBenchmarks();
