@@ -42,9 +42,8 @@ void core_frames(benchmark::State& state)
         applications += frame_applications;
     }
     const double frames = static_cast<double>(state.iterations()) * FRAMES;
-    Figures& shared = figures();
-    shared.core_ns_per_frame = core_ns / frames;
-    state.counters["ns/frame"] = shared.core_ns_per_frame;
+    note_core_frame(core_ns / frames);
+    state.counters["ns/frame"] = core_ns / frames;
     state.counters["ns/app"] = core_ns / applications;
     state.counters["floor_ns/app"] = floor_ns / applications;
     state.counters["x_floor"] = core_ns / floor_ns;

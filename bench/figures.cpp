@@ -9,6 +9,13 @@ Figures& figures()
     return shared;
 }
 
+void note_core_frame(double ns_per_frame)
+{
+    double& fastest = figures().core_ns_per_frame;
+    if (fastest == 0 || ns_per_frame < fastest)
+        fastest = ns_per_frame;
+}
+
 void report_ratio(benchmark::State& state, const char* name, double value, double base)
 {
     if (base > 0)

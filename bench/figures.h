@@ -5,8 +5,11 @@
 #include <chrono>
 
 struct Figures {
-    double core_ns_per_frame;  // the last core/frame benchmark's
+    double core_ns_per_frame;  // the fastest core frame of the run: a busy spell does not flatter ratios to it
 };
+
+// Takes a core/frame benchmark's nanoseconds per frame into the figures.
+void note_core_frame(double ns_per_frame);
 
 Figures& figures();
 
