@@ -64,6 +64,8 @@ std::string frozen_clock(int seed, const std::string& command)
     const long day_seconds = seconds - 1769472000L;
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "2026-01-27 %02ld:%02ld:%02ld", day_seconds / 3600, day_seconds / 60 % 60, day_seconds % 60);
-    // A sanitized build must tolerate libfaketime preloaded ahead of its runtime.
-    return std::string("ASAN_OPTIONS=verify_asan_link_order=0 TZ=UTC faketime -f '") + stamp + "' " + command;
+    // A sanitized build must tolerate libfaketime preloaded ahead of its runtime; the caller's own sanitizer
+    // options (the window tests turn leak checking off) are kept.
+    return std::string("ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 TZ=UTC faketime -f '") + stamp + "' " +
+           command;
 }
