@@ -2,6 +2,7 @@
 // a waiting key, a reader that goes away, a failing write and a missing display end the run.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -97,6 +98,15 @@ TEST_F(Stream, AFailingWriteNamesTheErrorAndExitsOne)
     const std::string command = "trap '' XFSZ; ulimit -f 60; " + BIN + " < /dev/null > " + file("stream") + " 2> " + file("errors");
     EXPECT_EQ(run_bash(command), 1);
     EXPECT_EQ(read_file(file("errors")), "attractor: cannot write a frame: File too large\n");
+}
+
+TEST_F(Stream, ASignalIgnoredAtStartStaysIgnored)
+{
+    // As under nohup: a hang-up the program was started with ignored must not end it; SIGTERM still does.
+    const std::string command = "trap '' HUP; " + BIN + " < /dev/null > >(cat > /dev/null) & pid=$!; sleep 0.3; kill -HUP $pid; sleep 0.3; "
+                                "kill -0 $pid && echo alive > " + file("after-hup") + "; kill -TERM $pid; wait $pid";
+    EXPECT_EQ(run_bash(command), 128 + SIGTERM);
+    EXPECT_EQ(read_file(file("after-hup")), "alive\n");
 }
 
 TEST_F(Stream, NowhereToDrawIsAnErrorNotASilentRun)
