@@ -7,30 +7,13 @@
 #include <memory>
 #include <vector>
 #include "tests/support/crc32.h"
+#include "tests/support/pbm_stream.h"
 #include "tests/support/process.h"
 #include "tests/support/reference.h"
 
 namespace {
 
-constexpr char HEADER[] = "P4\n640 480\n";
-constexpr size_t HEADER_BYTES = sizeof HEADER - 1;
-constexpr size_t IMAGE_BYTES = HEADER_BYTES + FRAME_BYTES;
 const std::string BIN = ATTRACTOR_BIN;
-
-// The frames of a stream, as CRCs of the un-inverted frame buffers; fails on a malformed image.
-std::vector<uint32_t> frames_of(const std::string& stream)
-{
-    std::vector<uint32_t> crcs;
-    EXPECT_EQ(stream.size() % IMAGE_BYTES, 0u);
-    for (size_t at = 0; at + IMAGE_BYTES <= stream.size(); at += IMAGE_BYTES) {
-        EXPECT_EQ(stream.compare(at, HEADER_BYTES, HEADER), 0) << "image at byte " << at;
-        FrameBuffer frame;
-        for (size_t i = 0; i < FRAME_BYTES; ++i)
-            frame.bytes[i] = static_cast<uint8_t>(~static_cast<unsigned char>(stream[at + HEADER_BYTES + i]));
-        crcs.push_back(crc32(frame.bytes, sizeof frame.bytes));
-    }
-    return crcs;
-}
 
 class Stream : public ::testing::Test {
 protected:
@@ -48,9 +31,9 @@ TEST_F(Stream, FramesForAFrozenClockAreTheCoresFrames)
     for (int seed : {2026, 1}) {
         const int frames = 30;
         const std::string command = frozen_clock(seed, BIN) + " < /dev/null | head -c " +
-                                    std::to_string((frames + 1) * IMAGE_BYTES) + " > " + file("stream");
+                                    std::to_string((frames + 1) * PBM_IMAGE_BYTES) + " > " + file("stream");
         ASSERT_EQ(run_bash("set -o pipefail; " + command), 0);
-        EXPECT_EQ(frames_of(read_file(file("stream"))), frame_crcs(static_cast<uint16_t>(seed), frames)) << "seed " << seed;
+        EXPECT_EQ(stream_frame_crcs(read_file(file("stream"))), frame_crcs(static_cast<uint16_t>(seed), frames)) << "seed " << seed;
     }
 }
 
@@ -79,7 +62,7 @@ TEST_F(Stream, AWaitingKeyGivesTheBlankFrameAndOneFrameAndStaysUnread)
                                 "; cat > " + file("rest") + "; } < " + file("keys");
     ASSERT_EQ(run_bash(command), 0);
     EXPECT_EQ(read_file(file("status")), "0\n");
-    EXPECT_EQ(frames_of(read_file(file("stream"))), frame_crcs(7, 1));
+    EXPECT_EQ(stream_frame_crcs(read_file(file("stream"))), frame_crcs(7, 1));
     EXPECT_EQ(read_file(file("rest")), "q\n");
 }
 
