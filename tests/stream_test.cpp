@@ -2,34 +2,18 @@
 // a waiting key, a reader that goes away, a failing write and a missing display end the run.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <memory>
 #include <vector>
 #include "tests/support/crc32.h"
+#include "tests/support/pbm_stream.h"
 #include "tests/support/process.h"
 #include "tests/support/reference.h"
 
 namespace {
 
-constexpr char HEADER[] = "P4\n640 480\n";
-constexpr size_t HEADER_BYTES = sizeof HEADER - 1;
-constexpr size_t IMAGE_BYTES = HEADER_BYTES + FRAME_BYTES;
 const std::string BIN = ATTRACTOR_BIN;
-
-// The frames of a stream, as CRCs of the un-inverted frame buffers; fails on a malformed image.
-std::vector<uint32_t> frames_of(const std::string& stream)
-{
-    std::vector<uint32_t> crcs;
-    EXPECT_EQ(stream.size() % IMAGE_BYTES, 0u);
-    for (size_t at = 0; at + IMAGE_BYTES <= stream.size(); at += IMAGE_BYTES) {
-        EXPECT_EQ(stream.compare(at, HEADER_BYTES, HEADER), 0) << "image at byte " << at;
-        FrameBuffer frame;
-        for (size_t i = 0; i < FRAME_BYTES; ++i)
-            frame.bytes[i] = static_cast<uint8_t>(~static_cast<unsigned char>(stream[at + HEADER_BYTES + i]));
-        crcs.push_back(crc32(frame.bytes, sizeof frame.bytes));
-    }
-    return crcs;
-}
 
 class Stream : public ::testing::Test {
 protected:
@@ -47,9 +31,9 @@ TEST_F(Stream, FramesForAFrozenClockAreTheCoresFrames)
     for (int seed : {2026, 1}) {
         const int frames = 30;
         const std::string command = frozen_clock(seed, BIN) + " < /dev/null | head -c " +
-                                    std::to_string((frames + 1) * IMAGE_BYTES) + " > " + file("stream");
+                                    std::to_string((frames + 1) * PBM_IMAGE_BYTES) + " > " + file("stream");
         ASSERT_EQ(run_bash("set -o pipefail; " + command), 0);
-        EXPECT_EQ(frames_of(read_file(file("stream"))), frame_crcs(static_cast<uint16_t>(seed), frames)) << "seed " << seed;
+        EXPECT_EQ(stream_frame_crcs(read_file(file("stream"))), frame_crcs(static_cast<uint16_t>(seed), frames)) << "seed " << seed;
     }
 }
 
@@ -78,7 +62,7 @@ TEST_F(Stream, AWaitingKeyGivesTheBlankFrameAndOneFrameAndStaysUnread)
                                 "; cat > " + file("rest") + "; } < " + file("keys");
     ASSERT_EQ(run_bash(command), 0);
     EXPECT_EQ(read_file(file("status")), "0\n");
-    EXPECT_EQ(frames_of(read_file(file("stream"))), frame_crcs(7, 1));
+    EXPECT_EQ(stream_frame_crcs(read_file(file("stream"))), frame_crcs(7, 1));
     EXPECT_EQ(read_file(file("rest")), "q\n");
 }
 
@@ -97,6 +81,15 @@ TEST_F(Stream, AFailingWriteNamesTheErrorAndExitsOne)
     const std::string command = "trap '' XFSZ; ulimit -f 60; " + BIN + " < /dev/null > " + file("stream") + " 2> " + file("errors");
     EXPECT_EQ(run_bash(command), 1);
     EXPECT_EQ(read_file(file("errors")), "attractor: cannot write a frame: File too large\n");
+}
+
+TEST_F(Stream, ASignalIgnoredAtStartStaysIgnored)
+{
+    // As under nohup: a hang-up the program was started with ignored must not end it; SIGTERM still does.
+    const std::string command = "trap '' HUP; " + BIN + " < /dev/null > >(cat > /dev/null) & pid=$!; sleep 0.3; kill -HUP $pid; sleep 0.3; "
+                                "kill -0 $pid && echo alive > " + file("after-hup") + "; kill -TERM $pid; wait $pid";
+    EXPECT_EQ(run_bash(command), 128 + SIGTERM);
+    EXPECT_EQ(read_file(file("after-hup")), "alive\n");
 }
 
 TEST_F(Stream, NowhereToDrawIsAnErrorNotASilentRun)

@@ -8,6 +8,7 @@
 #include <vector>
 #include "tests/support/crc32.h"
 #include "tests/support/desktop.h"
+#include "tests/support/pbm_stream.h"
 #include "tests/support/process.h"
 #include "tests/support/reference.h"
 #include "tests/support/screen_frame.h"
@@ -21,41 +22,15 @@ constexpr int SEED = 2026;
 constexpr double START_SECONDS = 20;  // the window must be up by then, even in a sanitizer build
 constexpr double END_SECONDS = 5;     // a run told to end has ended by then
 constexpr int STREAM_FRAMES = 1500;   // more than the window shows before the last screenshot
-constexpr size_t PBM_HEADER_BYTES = sizeof "P4\n640 480\n" - 1;
-constexpr size_t IMAGE_BYTES = PBM_HEADER_BYTES + FRAME_BYTES;
 constexpr int REFRESH_HZ = 60;        // Xvfb tells no refresh rate, so the program assumes this one
-
-// The CRCs of a PBM stream's frames, as the frame buffers they came from.
-std::vector<uint32_t> stream_crcs(const std::string& stream)
-{
-    std::vector<uint32_t> crcs;
-    FrameBuffer frame;
-    for (size_t at = 0; at + IMAGE_BYTES <= stream.size(); at += IMAGE_BYTES) {
-        for (size_t i = 0; i < FRAME_BYTES; ++i)
-            frame.bytes[i] = static_cast<uint8_t>(~static_cast<unsigned char>(stream[at + PBM_HEADER_BYTES + i]));
-        crcs.push_back(crc32(frame.bytes, sizeof frame.bytes));
-    }
-    return crcs;
-}
 
 // The stream's frames for the seed, blank frame first, from the program's own image stream.
 std::vector<uint32_t> stream_frames(int seed, int count, const TempDir& dir)
 {
     const std::string file = dir.path + "/stream";
     run_bash("set -o pipefail; " + frozen_clock(seed, BIN) + " < /dev/null | head -c " +
-             std::to_string(static_cast<size_t>(count) * IMAGE_BYTES) + " > " + file);
-    return stream_crcs(read_file(file));
-}
-
-// The reference model's frames for the seed, blank frame first.
-std::vector<uint32_t> reference_frames(int seed, int count)
-{
-    auto run = std::make_unique<ReferenceRun>();
-    start_run(*run, static_cast<uint16_t>(seed));
-    std::vector<uint32_t> crcs{crc32(run->buffer.bytes, sizeof run->buffer.bytes)};
-    for (int i = 0; i < count; ++i)
-        crcs.push_back(step(*run).crc);
-    return crcs;
+             std::to_string(static_cast<size_t>(count) * PBM_IMAGE_BYTES) + " > " + file);
+    return stream_frame_crcs(read_file(file));
 }
 
 // Which of the stream's frames a screenshot shows, or -1.
@@ -259,11 +234,11 @@ TEST_F(Window, APipeOrAFileKeepsTheStreamOnADesktop)
         int frames;  // after the blank one
     };
     // A waiting key ends the file's run after one frame; head going away ends the pipe's.
-    for (const Case& run : {Case{"/dev/null", "| head -c " + std::to_string((PIPED_FRAMES + 1) * IMAGE_BYTES) + " > " + file("stream"), PIPED_FRAMES},
+    for (const Case& run : {Case{"/dev/null", "| head -c " + std::to_string((PIPED_FRAMES + 1) * PBM_IMAGE_BYTES) + " > " + file("stream"), PIPED_FRAMES},
                             Case{file("keys"), "> " + file("stream"), 1}}) {
         SCOPED_TRACE(run.output);
         ASSERT_EQ(run_bash("set -o pipefail; " + frozen_clock(SEED, on_screen()) + " < " + run.input + " " + run.output), 0);
-        EXPECT_EQ(stream_crcs(read_file(file("stream"))), reference_frames(SEED, run.frames));
+        EXPECT_EQ(stream_frame_crcs(read_file(file("stream"))), frame_crcs(SEED, run.frames));
     }
 }
 

@@ -11,18 +11,31 @@ namespace {
 termios saved_modes;
 volatile bool modes_changed = false;
 
-}  // namespace
-
-void prepare_keyboard()
+// Only tcgetpgrp, tcgetattr and tcsetattr, so that it also serves a signal handler.
+bool take_single_keys()
 {
-    if (!isatty(0) || tcgetpgrp(0) != getpgrp() || tcgetattr(0, &saved_modes) != 0)
-        return;
+    if (tcgetpgrp(0) != getpgrp() || tcgetattr(0, &saved_modes) != 0)
+        return false;
     termios single_keys = saved_modes;
     single_keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     single_keys.c_cc[VMIN] = 1;
     single_keys.c_cc[VTIME] = 0;
-    if (tcsetattr(0, TCSANOW, &single_keys) == 0)
-        modes_changed = true;
+    return tcsetattr(0, TCSANOW, &single_keys) == 0;
+}
+
+}  // namespace
+
+void prepare_keyboard()
+{
+    if (isatty(0))
+        modes_changed = take_single_keys();
+}
+
+// The shell may have changed the modes while the program was stopped: those are the ones to give back.
+void resume_keyboard_from_signal()
+{
+    if (modes_changed)
+        modes_changed = take_single_keys();
 }
 
 void restore_keyboard_from_signal()

@@ -21,8 +21,11 @@ void prepare_keyboard();
 void restore_keyboard();
 // Safe inside a signal handler: only tcsetattr on the saved modes.
 void restore_keyboard_from_signal();
+// Safe inside a signal handler: after a stop, single keystrokes again, if the run had them.
+void resume_keyboard_from_signal();
 
 // A break, SIGTERM or SIGHUP: put the terminal back, then die of the same signal.
+// A stop from the keyboard (Ctrl-Z): put the terminal back, stop, and take it again when continued.
 void install_break_handlers();
 
 // Set by a display that can no longer show frames (its reader went away): the run ends like a key.
@@ -60,3 +63,5 @@ void terminal_restore();
 // Safe inside a signal handler: while the terminal display is on, one write of a prepared sequence
 // that gives back the main screen, the cursor and the usual attributes.
 void restore_terminal_from_signal();
+// Safe inside a signal handler: after a stop, the alternate screen again, and the whole picture at the next frame.
+void resume_terminal_from_signal();

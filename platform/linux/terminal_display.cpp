@@ -167,3 +167,11 @@ void restore_terminal_from_signal()
     if (entered != 0)
         write_all(RESTORE, sizeof RESTORE - 1);
 }
+
+void resume_terminal_from_signal()
+{
+    if (entered == 0)
+        return;
+    write_all(ENTER, sizeof ENTER - 1);
+    resized = 1;
+}

@@ -110,6 +110,38 @@ class Terminal(unittest.TestCase):
                 self.assertFalse(screen.alternate)
                 self.assertTrue(screen.cursor_visible)
 
+    def test_ctrl_z_gives_the_terminal_back_to_the_shell_and_fg_takes_it_again(self):
+        # A real job-control shell: Ctrl-Z stops the program, fg continues it, as a user would type them.
+        prompt = b"ready> "
+        env = {"PATH": os.environ["PATH"], "TERM": "xterm-256color", "PS1": prompt.decode(), **UTF8}
+        argv = [shutil.which("bash"), "--norc", "--noprofile", "--noediting", "-i"]
+        with PtySession(argv, env, 80, 24) as shell:
+            self.assertTrue(shell.read_until(lambda output: output.endswith(prompt), 10))
+            shell_modes = shell.modes()
+            shell.type(BINARY.encode() + b"\n")
+            self.assertTrue(shell.read_until(lambda output: output.count(b"\x1b[?2026l") >= 5, 20))
+            shell.type(b"\x1a")
+            self.assertTrue(shell.read_until(lambda output: output.endswith(prompt), 10), bytes(shell.output[-200:]))
+            # The shell's own lines are on the main screen, so the last screen sequence must give it back.
+            stopped = bytes(shell.output)
+            self.assertGreaterEqual(stopped.rfind(ENTER), 0)
+            self.assertGreater(stopped.rfind(RESTORE), stopped.rfind(ENTER))
+            self.assertEqual(shell.modes(), shell_modes)
+
+            shell.type(b"fg\n")
+            self.assertTrue(shell.read_until(lambda output: output[len(stopped):].count(b"\x1b[?2026l") >= 5, 20))
+            resumed = bytes(shell.output)[len(stopped):]
+            self.assertGreater(resumed.rfind(ENTER), resumed.rfind(RESTORE))
+            self.assertNotEqual(shell.modes(), shell_modes, "single keys again after fg")
+
+            shell.type(b"\n")
+            self.assertTrue(shell.read_until(lambda output: output.endswith(prompt), 10))
+            ended = bytes(shell.output)[len(stopped):]
+            self.assertGreater(ended.rfind(RESTORE), ended.rfind(ENTER))
+            self.assertEqual(shell.modes(), shell_modes)
+            shell.type(b"exit\n")
+            self.assertEqual(shell.wait(), ("exit", 0))
+
     def test_a_resize_lays_the_picture_out_again_and_does_not_end_the_run(self):
         self.need_faketime()
         sizes = ((100, 40), (60, 20), (130, 30))
