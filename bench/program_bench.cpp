@@ -9,13 +9,13 @@
 #include "bench/benchmarks.h"
 #include "bench/core_run.h"
 #include "bench/figures.h"
+#include "tests/support/pbm_stream.h"
 #include "tests/support/process.h"
 
 namespace {
 
 constexpr uint16_t SEED = 2026;
 constexpr int FRAMES = 3000;
-constexpr long IMAGE_BYTES = 11 + FRAME_BYTES;  // "P4\n640 480\n" and the pixels
 
 // The pipeline may use every CPU, as a user's would, even when this benchmark is pinned to one.
 class AnyCpu {
@@ -65,7 +65,7 @@ void whole_program(benchmark::State& state)
     }
     // The blank start-up frame, then FRAMES frames; the program ends when head goes away.
     const std::string command = frozen_clock(SEED, ATTRACTOR_BIN) + " < /dev/null | head -c " +
-                                std::to_string((FRAMES + 1) * IMAGE_BYTES) + " > /dev/null";
+                                std::to_string((FRAMES + 1) * PBM_IMAGE_BYTES) + " > /dev/null";
     const auto run = std::make_unique<CoreRun>();
     double core_ns = 0;
     double program_ns = 0;

@@ -13,12 +13,12 @@
 #include "bench/figures.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/platform.h"
+#include "tests/support/pbm_stream.h"
 
 namespace {
 
 constexpr uint16_t SEED = 2026;
 constexpr int FRAME = 300;
-constexpr int IMAGE_BYTES = 11 + FRAME_BYTES;  // "P4\n640 480\n" and the pixels
 
 // Standard output goes to `target` while it lives; the reporter's pending text is written out first.
 class OutputTo {
@@ -66,7 +66,7 @@ void presents_into(benchmark::State& state, int target)
     const double per_frame = ns / static_cast<double>(state.iterations());
     state.counters["ns/frame"] = per_frame;
     report_ratio(state, "x_core_frame", per_frame, figures().core_ns_per_frame);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * IMAGE_BYTES);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(PBM_IMAGE_BYTES));
 }
 
 void present_to_null(benchmark::State& state)
