@@ -82,14 +82,26 @@ protected:
 
     void press_key() const { run_bash("DISPLAY=" + server->display + " xdotool key space"); }
 
+    // The first screenshot that shows a frame after the blank one: a loaded machine may take a while
+    // from the window's mapping to its first frame.
+    Shown first_frame_shown(int width, int height, const std::vector<uint32_t>& frames) const
+    {
+        const double deadline = monotonic_seconds() + START_SECONDS;
+        Shown shown = frame_shown(screenshot(*server, dir), width, height);
+        while (frame_index(shown, frames) <= 0 && monotonic_seconds() < deadline) {
+            sleep_seconds(0.2);
+            shown = frame_shown(screenshot(*server, dir), width, height);
+        }
+        return shown;
+    }
+
     // A run on the current server shows one of the stream's frames, whole and untouched, then ends on a key.
     void expect_screen_shows_a_frame(const Screen& size, const std::vector<uint32_t>& frames)
     {
         auto program = start_program(frozen_on_screen());
         // The pointer sits over the picture, so a visible one would spoil the screenshot (x11grab draws it).
         run_bash("DISPLAY=" + server->display + " xdotool mousemove " + std::to_string(size.width / 2) + " " + std::to_string(size.height / 2));
-        sleep_seconds(0.5);
-        const Shown shown = frame_shown(screenshot(*server, dir), size.width, size.height);
+        const Shown shown = first_frame_shown(size.width, size.height, frames);
         EXPECT_EQ(shown.fault, "");
         EXPECT_GT(frame_index(shown, frames), 0) << "the screen shows none of the first " << STREAM_FRAMES << " frames after the blank one";
         press_key();
@@ -129,7 +141,7 @@ TEST_F(Window, ShowsAtMostOneFramePerRefreshAndKeepsAnimating)
     const std::vector<uint32_t> frames = stream_frames(SEED, STREAM_FRAMES, dir);
     ASSERT_TRUE(start_server(1280, 960));
     auto program = start_program(frozen_on_screen());
-    sleep_seconds(0.5);
+    first_frame_shown(1280, 960, frames);
     const double first_start = monotonic_seconds();
     const int first = frame_index(frame_shown(screenshot(*server, dir), 1280, 960), frames);
     sleep_seconds(1.5);
