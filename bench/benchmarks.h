@@ -7,5 +7,4 @@ void register_core_benchmarks();
 void register_stream_benchmarks();
 void register_terminal_benchmarks();
 void register_window_benchmarks();
-void register_canvas_benchmarks();
 void register_program_benchmarks();

@@ -12,7 +12,6 @@ int main(int argc, char** argv)
     register_stream_benchmarks();
     register_terminal_benchmarks();
     register_window_benchmarks();
-    register_canvas_benchmarks();
     register_program_benchmarks();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

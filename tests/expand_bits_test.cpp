@@ -1,10 +1,11 @@
-// The window's bit expansion: every pixel of the frame lands white or black at its own place in the
-// texture, for every byte value at every byte position, and the texture's row padding is left alone.
+// The bit expansion of the window and the web page: every pixel of the frame lands white or black at its own
+// place, for every byte value at every byte position, the texture's row padding is left alone, and the words
+// are the canvas's RGBA bytes in memory.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <memory>
 #include <vector>
-#include "platform/linux/expand_bits.h"
+#include "platform/expand_bits.h"
 
 namespace {
 
@@ -59,6 +60,14 @@ TEST(ExpandBits, SinglePixelsAtTheCornersAndTheCentre)
         EXPECT_EQ(std::count(pixels.begin(), pixels.end(), LIT_PIXEL), 1) << pixel.column << ", " << pixel.row;
         EXPECT_EQ(std::count(pixels.begin(), pixels.end(), UNLIT_PIXEL), FRAME_WIDTH * FRAME_HEIGHT - 1);
     }
+}
+
+TEST(ExpandBits, WordsAreOpaqueRgbaBytesInMemory)
+{
+    const uint32_t words[] = {LIT_PIXEL, UNLIT_PIXEL};
+    const auto* bytes = reinterpret_cast<const unsigned char*>(words);
+    const unsigned char expected[] = {255, 255, 255, 255, 0, 0, 0, 255};
+    EXPECT_TRUE(std::equal(std::begin(expected), std::end(expected), bytes));
 }
 
 }  // namespace

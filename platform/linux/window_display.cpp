@@ -3,7 +3,7 @@
 #include <SDL.h>
 #include <cstdlib>
 #include <cstring>
-#include "platform/linux/expand_bits.h"
+#include "platform/expand_bits.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/linux/refresh_pacer.h"
 #include "platform/linux/window_renderer.h"

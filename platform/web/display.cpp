@@ -3,11 +3,11 @@
 // frame, so the core's own loop runs at the display's refresh, each frame shown once.
 #include <emscripten.h>
 #include "platform/platform.h"
-#include "platform/web/canvas_pixels.h"
+#include "platform/expand_bits.h"
 
 namespace {
 
-CanvasPixels canvas;
+uint32_t canvas[FRAME_WIDTH * FRAME_HEIGHT];
 
 }  // namespace
 
@@ -36,12 +36,12 @@ EM_JS(void, close_canvas, (), {
 
 void enter_graphics_mode()
 {
-    open_canvas(canvas.pixel, FRAME_WIDTH, FRAME_HEIGHT);
+    open_canvas(canvas, FRAME_WIDTH, FRAME_HEIGHT);
 }
 
 void present_frame(const FrameBuffer& frame)
 {
-    expand_frame(frame, canvas);
+    expand_bits(frame, canvas, FRAME_WIDTH);
     put_and_wait_for_next_frame();
 }
 

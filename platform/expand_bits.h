@@ -1,5 +1,5 @@
-// The frame's one-bit pixels spread to 32-bit texture pixels (XRGB8888, opaque as ARGB8888 too):
-// lit white, unlit black.
+// The frame's one-bit pixels spread to 32-bit pixels, lit white and unlit opaque black: the same words
+// are the window's texture pixels (XRGB8888, or ARGB8888) and, little-endian, the web canvas's RGBA bytes.
 #pragma once
 #include <stdint.h>
 #include "animation/frame_buffer.h"
