@@ -2,7 +2,6 @@
 // alternate screen, laid out again after each resize, at most 60 frames a second.
 #include <langinfo.h>
 #include <sys/ioctl.h>
-#include <time.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +12,7 @@
 #include <vector>
 #include "platform/linux/braille.h"
 #include "platform/linux/linux_platform.h"
+#include "platform/linux/monotonic_clock.h"
 #include "platform/linux/terminal_text.h"
 
 namespace {
@@ -27,8 +27,7 @@ constexpr char CLEAR[] = "\x1b[2J";
 constexpr size_t FRAMING_BYTES = sizeof BEGIN_UPDATE + sizeof CLEAR + sizeof END_UPDATE;
 
 // A terminal shows no more than this; faster, it would drop most frames unseen and the figure would jump.
-constexpr int64_t FRAME_NANOSECONDS = 1'000'000'000 / 60;
-constexpr int64_t NANOSECONDS_PER_SECOND = 1'000'000'000;
+constexpr int64_t FRAME_NANOSECONDS = NANOSECONDS_PER_SECOND / 60;
 
 volatile sig_atomic_t entered = 0;
 volatile sig_atomic_t resized = 0;
@@ -95,15 +94,7 @@ uint8_t* append(uint8_t* at, const char* sequence, size_t length)
     return at + length;
 }
 
-int64_t monotonic_now()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * NANOSECONDS_PER_SECOND + now.tv_nsec;
-}
-
 // Frame times are kept one period apart; a frame that comes late goes out at once and sets the beat anew.
-// The sleep is relative: libfaketime, under which the tests freeze the calendar clock, refuses absolute ones.
 void wait_for_frame_time()
 {
     const int64_t now = monotonic_now();
@@ -111,10 +102,7 @@ void wait_for_frame_time()
         next_frame_time = now + FRAME_NANOSECONDS;
         return;
     }
-    const int64_t wait = next_frame_time - now;
-    timespec left = {static_cast<time_t>(wait / NANOSECONDS_PER_SECOND), static_cast<long>(wait % NANOSECONDS_PER_SECOND)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, 0, &left, &left) == EINTR) {
-    }
+    sleep_until(next_frame_time);
     next_frame_time += FRAME_NANOSECONDS;
 }
 
