@@ -19,7 +19,7 @@ class Dos : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!dosbox_installed())
+        if (!have_command("dosbox"))
             GTEST_SKIP() << "dosbox is not installed";
     }
 };

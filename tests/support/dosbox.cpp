@@ -1,56 +1,31 @@
 // DOSBox is started through the shell with SDL's dummy video and audio drivers, under timeout(1).
 #include "tests/support/dosbox.h"
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <stdexcept>
 
-namespace {
-
-std::string make_temporary_folder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "attractor-dosbox-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("cannot make a temporary folder");
-    return pattern;
-}
-
-}  // namespace
-
-bool dosbox_installed()
-{
-    return std::system("command -v dosbox >/dev/null 2>&1") == 0;
-}
-
-DosboxSession::DosboxSession(const std::string& cycles) : cycles_(cycles), folder_(make_temporary_folder()) {}
-
-DosboxSession::~DosboxSession()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-}
+DosboxSession::DosboxSession(const std::string& cycles) : cycles_(cycles) {}
 
 bool DosboxSession::run(const std::vector<std::string>& commands, int timeout_seconds)
 {
-    const std::string config = folder_ + "/dosbox.conf";
+    const std::string config = folder_.path + "/dosbox.conf";
     {
         std::ofstream out(config);
         out << "[dosbox]\nmemsize=16\n[cpu]\ncore=dynamic\ncycles=" << cycles_ << "\n"
             << "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n[autoexec]\n"
-            << "mount c \"" << DOS_BUILD_DIR << "\"\nmount d \"" << folder_ << "\"\nc:\n";
+            << "mount c \"" << DOS_BUILD_DIR << "\"\nmount d \"" << folder_.path << "\"\nc:\n";
         for (const std::string& command : commands)
             out << command << "\n";
         out << "exit\n";
     }
     const std::string shell = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout " + std::to_string(timeout_seconds) +
-                              " dosbox -conf '" + config + "' >'" + folder_ + "/dosbox.log' 2>&1";
+                              " dosbox -conf '" + config + "' >'" + folder_.path + "/dosbox.log' 2>&1";
     return std::system(shell.c_str()) == 0;
 }
 
 std::vector<std::string> DosboxSession::lines_of(const std::string& dos_name) const
 {
     std::vector<std::string> lines;
-    std::ifstream in(folder_ + "/" + dos_name);
+    std::ifstream in(folder_.path + "/" + dos_name);
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r')

@@ -3,16 +3,12 @@
 #pragma once
 #include <string>
 #include <vector>
-
-bool dosbox_installed();
+#include "tests/support/process.h"
 
 class DosboxSession {
 public:
     // cycles: DOSBox's [cpu] cycles setting, "max" or a fixed count per millisecond.
     explicit DosboxSession(const std::string& cycles = "max");
-    ~DosboxSession();
-    DosboxSession(const DosboxSession&) = delete;
-    DosboxSession& operator=(const DosboxSession&) = delete;
 
     // Runs the commands (DOS command lines, C: current) and waits for DOSBox to end; false when it
     // did not end by itself within timeout_seconds.
@@ -22,5 +18,5 @@ public:
 
 private:
     std::string cycles_;
-    std::string folder_;
+    TempDir folder_;
 };
