@@ -11,7 +11,7 @@
 #include "bench/benchmarks.h"
 #include "bench/core_run.h"
 #include "bench/figures.h"
-#include "platform/linux/linux_platform.h"
+#include "platform/linux/display.h"
 #include "platform/platform.h"
 #include "tests/support/pbm_stream.h"
 

@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <csignal>
 #include <initializer_list>
-#include "platform/linux/linux_platform.h"
+#include "platform/linux/break_handlers.h"
+#include "platform/linux/keyboard.h"
+#include "platform/linux/terminal_display.h"
 
 namespace {
 

@@ -5,7 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include "platform/linux/linux_platform.h"
+#include "platform/linux/display.h"
+#include "platform/linux/keyboard.h"
+#include "platform/linux/stream_display.h"
+#include "platform/linux/terminal_display.h"
+#include "platform/linux/window_display.h"
 #include "platform/platform.h"
 
 Display chosen_display = Display::none;

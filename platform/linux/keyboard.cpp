@@ -3,7 +3,9 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
-#include "platform/linux/linux_platform.h"
+#include "platform/linux/display.h"
+#include "platform/linux/keyboard.h"
+#include "platform/linux/window_display.h"
 #include "platform/platform.h"
 
 namespace {

@@ -2,7 +2,9 @@
 #include <csignal>
 #include <cstdio>
 #include "animation/animation.h"
-#include "platform/linux/linux_platform.h"
+#include "platform/linux/break_handlers.h"
+#include "platform/linux/display.h"
+#include "platform/linux/keyboard.h"
 
 int main()
 {

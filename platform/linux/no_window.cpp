@@ -1,6 +1,6 @@
 // The window display in a build without SDL2: it never opens, so the run falls back to the next display.
 #include <cstdlib>
-#include "platform/linux/linux_platform.h"
+#include "platform/linux/window_display.h"
 
 bool prepare_window()
 {

@@ -2,7 +2,8 @@
 // for ffmpeg and friends. PBM's 1 is black, so the bytes are inverted to keep lit pixels white.
 #include <unistd.h>
 #include <cerrno>
-#include "platform/linux/linux_platform.h"
+#include "platform/linux/display.h"
+#include "platform/linux/stream_display.h"
 
 namespace {
 

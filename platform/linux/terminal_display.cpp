@@ -11,8 +11,9 @@
 #include <cstring>
 #include <vector>
 #include "platform/linux/braille.h"
-#include "platform/linux/linux_platform.h"
+#include "platform/linux/display.h"
 #include "platform/linux/monotonic_clock.h"
+#include "platform/linux/terminal_display.h"
 #include "platform/linux/terminal_text.h"
 
 namespace {

@@ -4,9 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 #include "platform/expand_bits.h"
-#include "platform/linux/linux_platform.h"
 #include "platform/linux/refresh_pacer.h"
+#include "platform/linux/window_display.h"
 #include "platform/linux/window_renderer.h"
+#include "platform/linux/x11_connection.h"
 
 namespace {
 

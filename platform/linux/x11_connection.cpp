@@ -2,14 +2,12 @@
 // client killed) or a refused request (the window destroyed under us). Left to Xlib, it prints its own lines.
 #include <poll.h>
 #include <signal.h>
-#include <unistd.h>
-#include <cstdio>
-#include "platform/linux/linux_platform.h"
-// Xlib calls its connection type Display, as this program calls its kinds of display.
-#define Display XlibDisplay
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
-#undef Display
+#include <unistd.h>
+#include <cstdio>
+#include "platform/linux/keyboard.h"
+#include "platform/linux/x11_connection.h"
 
 namespace {
 
@@ -28,12 +26,12 @@ struct sigaction saved_segv_action;
     _exit(1);
 }
 
-int on_lost_connection(XlibDisplay*)
+int on_lost_connection(Display*)
 {
     end_run(LOST);
 }
 
-int on_refused_request(XlibDisplay* connection, XErrorEvent* error)
+int on_refused_request(Display* connection, XErrorEvent* error)
 {
     char text[128];
     XGetErrorText(connection, error->error_code, text, sizeof text);

@@ -1,0 +1,12 @@
+// The terminal display (braille cells, or ASCII), when standard output is a terminal.
+#pragma once
+#include "animation/frame_buffer.h"
+
+void terminal_enter();
+void terminal_present(const FrameBuffer& frame);
+void terminal_restore();
+// Safe inside a signal handler: while the terminal display is on, one write of a prepared sequence
+// that gives back the main screen, the cursor and the usual attributes.
+void restore_terminal_from_signal();
+// Safe inside a signal handler: after a stop, the alternate screen again, and the whole picture at the next frame.
+void resume_terminal_from_signal();
