@@ -54,12 +54,18 @@ bench: build
 	cmake --build $(BUILD) -j --target attractor_bench
 	$(BUILD)/attractor_bench $(BENCH_FLAGS)
 
+# The list of installed files is kept apart from CMake's own manifest, which the tests' installs rewrite;
+# uninstalling removes those files and the folders of the program's own.
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(BUILD)/installed-files.txt
 
 uninstall:
-	@test -f $(BUILD)/install_manifest.txt || { echo "attractor: nothing installed from $(BUILD)"; exit 1; }
-	xargs -d '\n' rm -f < $(BUILD)/install_manifest.txt
+	@test -f $(BUILD)/installed-files.txt || { echo "attractor: nothing was installed with make install from $(BUILD)"; exit 1; }
+	xargs -d '\n' rm -f < $(BUILD)/installed-files.txt
+	awk '{ sub("/[^/]*$$", ""); while ($$0 ~ "/attractor(/|$$)") { print; sub("/[^/]*$$", "") } }' \
+	  $(BUILD)/installed-files.txt | sort -ru | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty
+	rm $(BUILD)/installed-files.txt
 
 deb: build
 	@tools/need-packages deb
