@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 #include "tests/support/crc32.h"
+#include "tests/support/desktop.h"
 #include "tests/support/pbm_stream.h"
 #include "tests/support/process.h"
 #include "tests/support/reference.h"
@@ -99,6 +100,13 @@ std::string entry_value(const std::string& entry, const std::string& key)
     return "";
 }
 
+// Where the stream would go to a log file, the log stays small and the run short: a stream is 2 MB a frame
+// at full speed.
+std::string session_limits()
+{
+    return "timeout 30 prlimit --fsize=1000000 ";
+}
+
 // A tree installed by `cmake --install` with DESTDIR, as `make install` and the package do it.
 class Installed : public ::testing::Test {
 protected:
@@ -180,9 +188,36 @@ TEST_F(Installed, TheDesktopEntrysCommandNeverWritesTheStreamToTheSessionsOutput
     const std::string command = entry_value(read_file(usr(DESKTOP_ENTRY)), "Exec");
     ASSERT_FALSE(command.empty());
     const std::string log = dir.path + "/session.log";
-    const int status = run_bash("cd / && env -u DISPLAY -u WAYLAND_DISPLAY PATH=" + usr("games") + ":/usr/bin:/bin " + command + " < /dev/null > " + log + " 2>&1");
+    const int status = run_bash(session_limits() + "env -C / -u DISPLAY -u WAYLAND_DISPLAY PATH=" + usr("games") + ":/usr/bin:/bin " + command +
+                                " < /dev/null > " + log + " 2>&1");
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(read_file(log), "attractor: nowhere to draw: standard output is not a pipe, a file or a terminal, and no window opens\n");
+    const std::string written = read_file(log);
+    EXPECT_TRUE(written == "attractor: nowhere to draw: standard output is not a pipe, a file or a terminal, and no window opens\n")
+        << "the session's output holds " << written.size() << " bytes: " << written.substr(0, 120);
+}
+
+// The same command in a desktop session whose output is a log file: the window, the log left empty.
+TEST_F(Installed, TheDesktopEntrysCommandOpensTheWindowWhenTheSessionsOutputIsAFile)
+{
+    if (!WINDOW_BUILT)
+        GTEST_SKIP() << "the program was built without the window (libsdl2-dev)";
+    for (const char* tool : {"Xvfb", "xdotool"}) {
+        if (!have_command(tool))
+            GTEST_SKIP() << tool << " is not installed";
+    }
+    XServer server(800, 600, dir);
+    ASSERT_FALSE(server.display.empty());
+    const std::string command = entry_value(read_file(usr(DESKTOP_ENTRY)), "Exec");
+    const std::string log = dir.path + "/session.log";
+    Background program(session_limits() + "env -C / -u WAYLAND_DISPLAY DISPLAY=" + server.display + " PATH=" + usr("games") + ":/usr/bin:/bin " + command +
+                           " < /dev/null > " + log + " 2>&1",
+                       dir);
+    ASSERT_TRUE(wait_for_window(server, "attractor", 20)) << read_file(log);
+    sleep_seconds(0.3);
+    run_bash("DISPLAY=" + server.display + " xdotool key space");
+    EXPECT_EQ(program.wait_for_exit(5), 0);
+    const std::string written = read_file(log);
+    EXPECT_TRUE(written.empty()) << "the session's output holds " << written.size() << " bytes: " << written.substr(0, 120);
 }
 
 TEST_F(Installed, EachIconIsAPngOfItsFoldersSize)
