@@ -2,17 +2,22 @@
 # `make dos` builds the DOS programs alone, into $(BUILD)/dos.
 # `make web` builds the web page into $(BUILD)/web, `make serve-web` serves it on 127.0.0.1.
 # `make bench` builds and runs the benchmarks (docs/performance.md); BENCH_FLAGS go to the benchmark program.
+# `make install` installs under PREFIX (and DESTDIR), `make uninstall` removes what it installed;
+# `make deb` builds $(BUILD)/attractor_<version>_<arch>.deb.
+# The packages each target needs are listed in tools/packages.
 BUILD ?= build
 CMAKE_FLAGS ?=
 PORT ?= 8000
 BENCH_FLAGS ?=
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all build run test dos web serve-web bench clean
+.PHONY: all build run test dos web serve-web bench install uninstall deb tarball clean
 
 all: build
 
 $(BUILD)/CMakeCache.txt:
-	@tools/need-packages cmake g++ libgtest-dev libsdl2-dev
+	@tools/need-packages build
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 
 build: $(BUILD)/CMakeCache.txt
@@ -21,14 +26,17 @@ build: $(BUILD)/CMakeCache.txt
 run: build
 	$(BUILD)/attractor
 
-test: build
-	@tools/need-packages faketime ffmpeg python3 dosbox xvfb xauth xdotool openbox imagemagick
+# Configured again after the packages, so that the web page and the benchmarks are built with the rest.
+test: $(BUILD)/CMakeCache.txt
+	@tools/need-packages build web bench deb test
 	@tools/need-npm-modules tests/web
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD) -j
 	ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc)
 
 # Configured again so that a newly installed emcc is found.
 web: $(BUILD)/CMakeCache.txt
-	@tools/need-packages emscripten node-acorn
+	@tools/need-packages web
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD) --target web
 
@@ -41,10 +49,30 @@ dos:
 
 # Configured again so that a newly installed Google Benchmark is found.
 bench: build
-	@tools/need-packages libbenchmark-dev faketime
+	@tools/need-packages bench
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD) -j --target attractor_bench
 	$(BUILD)/attractor_bench $(BENCH_FLAGS)
+
+# The list of installed files is kept apart from CMake's own manifest, which the tests' installs rewrite;
+# uninstalling removes those files and the folders of the program's own.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(BUILD)/installed-files.txt
+
+uninstall:
+	@test -f $(BUILD)/installed-files.txt || { echo "attractor: nothing was installed with make install from $(BUILD)"; exit 1; }
+	xargs -d '\n' rm -f < $(BUILD)/installed-files.txt
+	awk '{ sub("/[^/]*$$", ""); while ($$0 ~ "/attractor(/|$$)") { print; sub("/[^/]*$$", "") } }' \
+	  $(BUILD)/installed-files.txt | sort -ru | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty
+	rm $(BUILD)/installed-files.txt
+
+deb: build
+	@tools/need-packages deb
+	cd $(BUILD) && cpack -G DEB
+
+tarball: build
+	cd $(BUILD) && cpack -G TGZ
 
 clean:
 	rm -rf $(BUILD)

@@ -49,8 +49,7 @@ class DosGolden : public Dos, public ::testing::WithParamInterface<int> {};
 TEST_P(DosGolden, EveryFrameMatchesTheHostAndTheListedFramesTheTrace)
 {
     const auto golden = read_trace(GOLDEN_DIR, GetParam());
-    if (golden.empty())
-        GTEST_SKIP() << "no golden trace for seed " << GetParam() << " in " << GOLDEN_DIR;
+    ASSERT_FALSE(golden.empty()) << "no golden trace for seed " << GetParam() << " in " << GOLDEN_DIR;
     const int frames = golden.rbegin()->first;
     DosboxSession dosbox;
     ASSERT_TRUE(dosbox.run({"DOSTEST.COM " + std::to_string(GetParam()) + " " + std::to_string(frames) + " > D:\\OUT.TXT"},

@@ -10,8 +10,8 @@ class Golden : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override
     {
-        if (golden_seeds(GOLDEN_DIR).empty())
-            GTEST_SKIP() << "no golden traces in " << GOLDEN_DIR;
+        // The traces are part of the repository, so their absence is a fault, not a missing tool.
+        ASSERT_FALSE(golden_seeds(GOLDEN_DIR).empty()) << "no golden traces in " << GOLDEN_DIR;
     }
 };
 

@@ -1,15 +1,13 @@
 // The golden traces checked by a program of its own, so that the WebAssembly build of the core (run under
 // node, where long double is 128-bit and done in software) is held to them frame by frame, not only the native one.
 // Usage: golden_check GOLDEN_DIR. Prints one summary line per seed and every line that differs;
-// exits 0 when all match, 1 when any differs, 77 (skipped) when the folder has no traces.
+// exits 0 when all match, 1 when any differs or the folder has no traces (they are part of the repository).
 #include <cstdio>
 #include <memory>
 #include "tests/support/golden.h"
 #include "tests/support/reference.h"
 
 namespace {
-
-constexpr int EXIT_SKIPPED = 77;
 
 // Prints the lines that differ; returns how many did.
 int compare_init(const std::string& dir, int seed)
@@ -61,7 +59,7 @@ int main(int argc, char** argv)
     const std::vector<int> seeds = golden_seeds(dir);
     if (seeds.empty()) {
         std::printf("no golden traces in %s\n", dir.c_str());
-        return EXIT_SKIPPED;
+        return 1;
     }
     std::printf("long double: %zu bytes, %d mantissa bits\n", sizeof(long double), __LDBL_MANT_DIG__);
     int differing = 0;
