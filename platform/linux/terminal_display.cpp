@@ -1,5 +1,6 @@
 // The terminal display: the picture in braille cells (ASCII where the locale is not UTF-8) on the
-// alternate screen, laid out again after each resize, at most 60 frames a second.
+// alternate screen, laid out again after each resize, at most 60 frames a second. Only the foreground
+// job draws: a background run stops itself, and a run continued after a stop takes the screen again.
 #include <langinfo.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -12,9 +13,11 @@
 #include <vector>
 #include "platform/linux/braille.h"
 #include "platform/linux/display.h"
+#include "platform/linux/job_control.h"
 #include "platform/linux/monotonic_clock.h"
 #include "platform/linux/terminal_display.h"
 #include "platform/linux/terminal_text.h"
+#include "platform/linux/write_all.h"
 
 namespace {
 
@@ -30,8 +33,10 @@ constexpr size_t FRAMING_BYTES = sizeof BEGIN_UPDATE + sizeof CLEAR + sizeof END
 // A terminal shows no more than this; faster, it would drop most frames unseen and the figure would jump.
 constexpr int64_t FRAME_NANOSECONDS = NANOSECONDS_PER_SECOND / 60;
 
-volatile sig_atomic_t entered = 0;
+volatile sig_atomic_t entered = 0;    // the run uses this display
+volatile sig_atomic_t on_screen = 0;  // the alternate screen and the hidden cursor are ours now
 volatile sig_atomic_t resized = 0;
+sig_atomic_t seen_continues = 0;
 
 Glyphs glyphs = Glyphs::braille;
 PictureLayout layout;
@@ -46,32 +51,15 @@ void on_resize(int)
     resized = 1;
 }
 
-// Safe inside a signal handler. Returns 0, or the error that stopped it.
-int write_all(const void* bytes, size_t length)
-{
-    const char* next = static_cast<const char*>(bytes);
-    while (length > 0) {
-        const ssize_t written = write(1, next, length);
-        if (written < 0 && errno != EINTR)
-            return errno;
-        if (written > 0) {
-            next += written;
-            length -= static_cast<size_t>(written);
-        }
-    }
-    return 0;
-}
-
 // A terminal that hung up ends the run like a key; any other failure ends it with an error.
 void write_frame(const void* bytes, size_t length)
 {
-    const int error = write_all(bytes, length);
+    const int error = write_all(1, bytes, length);
     if (error == EIO)
         display_gone = true;
     else if (error != 0)
         fail_run("cannot write a frame", error);
 }
-
 // A size the terminal cannot report is taken as 0 x 0: nothing is drawn, nothing fails.
 void lay_out()
 {
@@ -107,6 +95,30 @@ void wait_for_frame_time()
     next_frame_time += FRAME_NANOSECONDS;
 }
 
+// The shell may have written on the screen and reset it while the job was stopped.
+void notice_continues()
+{
+    if (seen_continues != continues()) {
+        seen_continues = continues();
+        on_screen = 0;
+    }
+}
+
+// In the foreground, with the screen ours: taken again after a stop, whatever the shell did to it
+// meanwhile, and redrawn whole. False in the background, where nothing may be written.
+bool take_screen()
+{
+    if (!wait_for_foreground(1))
+        return false;
+    notice_continues();
+    if (on_screen == 0) {
+        on_screen = 1;
+        lay_out();
+        write_frame(ENTER, sizeof ENTER - 1);
+    }
+    return true;
+}
+
 }  // namespace
 
 void terminal_enter()
@@ -116,51 +128,49 @@ void terminal_enter()
     struct sigaction action = {};
     action.sa_handler = on_resize;
     action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
+    sigfillset(&action.sa_mask);
     sigaction(SIGWINCH, &action, nullptr);
-    lay_out();
+    seen_continues = continues();
     entered = 1;
-    write_frame(ENTER, sizeof ENTER - 1);
     next_frame_time = monotonic_now();
 }
 
+// A stop held back until the frame is out: so no frame is drawn after the handler gave the screen back.
 void terminal_present(const FrameBuffer& frame)
 {
     if (display_gone)
         return;
-    const bool relaid = resized != 0;
-    if (relaid) {
-        resized = 0;
-        lay_out();
-    }
-    uint8_t* at = append(text.data(), BEGIN_UPDATE, sizeof BEGIN_UPDATE - 1);
-    if (relaid)
-        at = append(at, CLEAR, sizeof CLEAR - 1);
-    render_braille(frame, layout, cells.data());
-    at += compose_update(cells.data(), shown.data(), layout, glyphs, at);
-    at = append(at, END_UPDATE, sizeof END_UPDATE - 1);
     wait_for_frame_time();
-    write_frame(text.data(), static_cast<size_t>(at - text.data()));
+    hold_stops();
+    if (take_screen() && !display_gone) {
+        const bool relaid = resized != 0;
+        if (relaid) {
+            resized = 0;
+            lay_out();
+        }
+        uint8_t* at = append(text.data(), BEGIN_UPDATE, sizeof BEGIN_UPDATE - 1);
+        if (relaid)
+            at = append(at, CLEAR, sizeof CLEAR - 1);
+        render_braille(frame, layout, cells.data());
+        at += compose_update(cells.data(), shown.data(), layout, glyphs, at);
+        at = append(at, END_UPDATE, sizeof END_UPDATE - 1);
+        write_frame(text.data(), static_cast<size_t>(at - text.data()));
+    }
+    allow_stops();
 }
 
 void terminal_restore()
 {
-    if (entered == 0)
-        return;
-    write_all(RESTORE, sizeof RESTORE - 1);
+    hold_stops();
+    restore_terminal_from_signal();
     entered = 0;
+    allow_stops();
 }
 
 void restore_terminal_from_signal()
 {
-    if (entered != 0)
-        write_all(RESTORE, sizeof RESTORE - 1);
-}
-
-void resume_terminal_from_signal()
-{
-    if (entered == 0)
-        return;
-    write_all(ENTER, sizeof ENTER - 1);
-    resized = 1;
+    if (entered != 0 && on_screen != 0 && in_foreground(1)) {
+        on_screen = 0;
+        write_all(1, RESTORE, sizeof RESTORE - 1);
+    }
 }

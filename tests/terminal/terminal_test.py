@@ -92,12 +92,19 @@ class Terminal(unittest.TestCase):
             self.assertEqual(run.unread_input(), b"x")
 
     def test_the_terminal_modes_are_as_before_however_the_run_ends(self):
-        endings = (
+        endings = [
             ("a key", lambda run: run.type(b"k"), ("exit", 0)),
             ("Ctrl-C", lambda run: run.type(b"\x03"), ("signal", signal.SIGINT)),
-            ("SIGTERM", lambda run: run.send_signal(signal.SIGTERM), ("signal", signal.SIGTERM)),
-            ("SIGHUP", lambda run: run.send_signal(signal.SIGHUP), ("signal", signal.SIGHUP)),
-        )
+            ("Ctrl-\\", lambda run: run.type(b"\x1c"), ("signal", signal.SIGQUIT)),
+        ]
+        # Every signal whose default action ends a process, sent from outside.
+        sent = [signal.SIGTERM, signal.SIGHUP, signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGVTALRM,
+                signal.SIGPROF, signal.SIGXCPU, signal.SIGXFSZ, signal.SIGPWR, signal.SIGABRT, signal.SIGSEGV,
+                signal.SIGBUS, signal.SIGILL, signal.SIGFPE, signal.SIGTRAP, signal.SIGSYS, signal.SIGIO,
+                signal.SIGSTKFLT, signal.SIGRTMIN, signal.SIGRTMIN + 5, signal.SIGRTMAX]
+        for number in sent:
+            endings.append((signal.Signals(number).name if number in signal.Signals._value2member_map_ else str(number),
+                            lambda run, number=number: run.send_signal(number), ("signal", number)))
         for name, end, status in endings:
             with self.subTest(ending=name), session(80, 24) as run:
                 self.assertTrue(run.read_frames(5))
@@ -110,8 +117,23 @@ class Terminal(unittest.TestCase):
                 self.assertFalse(screen.alternate)
                 self.assertTrue(screen.cursor_visible)
 
-    def test_ctrl_z_gives_the_terminal_back_to_the_shell_and_fg_takes_it_again(self):
-        # A real job-control shell: Ctrl-Z stops the program, fg continues it, as a user would type them.
+    def test_job_control_in_a_shell_gives_the_terminal_back_and_takes_it_again(self):
+        # A real job-control shell, driven as a user types. Each sequence stops the job (Ctrl-Z, or SIGSTOP
+        # from elsewhere, which the program cannot see), maybe lets it go on in the background, then brings
+        # it back with fg or ends it with kill; bg must leave the shell's screen alone.
+        sequences = (
+            ("Ctrl-Z, fg", "ctrl-z", [], "fg"),
+            ("Ctrl-Z, bg, fg", "ctrl-z", ["bg"], "fg"),
+            ("SIGSTOP, fg", "sigstop", [], "fg"),
+            ("SIGSTOP, bg, fg", "sigstop", ["bg"], "fg"),
+            ("Ctrl-Z, kill", "ctrl-z", [], "kill %1"),
+            ("Ctrl-Z, bg, kill", "ctrl-z", ["bg"], "kill %1"),
+        )
+        for name, stop, meanwhile, last in sequences:
+            with self.subTest(sequence=name):
+                self.job_control_sequence(stop, meanwhile, last)
+
+    def job_control_sequence(self, stop, meanwhile, last):
         prompt = b"ready> "
         env = {"PATH": os.environ["PATH"], "TERM": "xterm-256color", "PS1": prompt.decode(), **UTF8}
         argv = [shutil.which("bash"), "--norc", "--noprofile", "--noediting", "-i"]
@@ -120,23 +142,49 @@ class Terminal(unittest.TestCase):
             shell_modes = shell.modes()
             shell.type(BINARY.encode() + b"\n")
             self.assertTrue(shell.read_until(lambda output: output.count(b"\x1b[?2026l") >= 5, 20))
-            shell.type(b"\x1a")
+            program = shell.child_pid()
+            if stop == "ctrl-z":
+                shell.type(b"\x1a")
+            else:
+                os.kill(program, signal.SIGSTOP)
             self.assertTrue(shell.read_until(lambda output: output.endswith(prompt), 10), bytes(shell.output[-200:]))
-            # The shell's own lines are on the main screen, so the last screen sequence must give it back.
             stopped = bytes(shell.output)
-            self.assertGreaterEqual(stopped.rfind(ENTER), 0)
-            self.assertGreater(stopped.rfind(RESTORE), stopped.rfind(ENTER))
             self.assertEqual(shell.modes(), shell_modes)
+            if stop == "ctrl-z":
+                # The shell's own lines are on the main screen, so the last screen sequence must give it back.
+                self.assertGreater(stopped.rfind(RESTORE), stopped.rfind(ENTER))
 
-            shell.type(b"fg\n")
-            self.assertTrue(shell.read_until(lambda output: output[len(stopped):].count(b"\x1b[?2026l") >= 5, 20))
-            resumed = bytes(shell.output)[len(stopped):]
-            self.assertGreater(resumed.rfind(ENTER), resumed.rfind(RESTORE))
-            self.assertNotEqual(shell.modes(), shell_modes, "single keys again after fg")
+            for command in meanwhile:
+                mark = len(shell.output)
+                shell.type(command.encode() + b"\n")
+                shell.read_until(lambda output: False, 1.5)
+                asked = len(shell.output)
+                shell.type(b"jobs\n")
+                self.assertTrue(shell.read_until(lambda output: b"jobs" in output[asked:] and output.endswith(prompt), 10))
+                background = bytes(shell.output)[mark:]
+                self.assertNotIn(b"\x1b", background, "the background job wrote to the terminal")
+                self.assertIn(b"Stopped", background, "the background job did not stop")
+                self.assertEqual(shell.modes(), shell_modes)
 
-            shell.type(b"\n")
-            self.assertTrue(shell.read_until(lambda output: output.endswith(prompt), 10))
-            ended = bytes(shell.output)[len(stopped):]
+            mark = len(shell.output)
+            shell.type(last.encode() + b"\n")
+            if last == "fg":
+                self.assertTrue(shell.read_until(lambda output: output[mark:].count(b"\x1b[?2026l") >= 5, 20))
+                resumed = bytes(shell.output)[mark:]
+                self.assertGreater(resumed.rfind(ENTER), resumed.rfind(RESTORE), "the screen was not taken again")
+                self.assertNotEqual(shell.modes(), shell_modes, "single keys again after fg")
+                # The whole picture again: the run's first frame back draws every lit cell.
+                screen = Screen(80, 24)
+                screen.feed(resumed[resumed.rfind(ENTER):])
+                self.assertTrue(any(line.strip() for line in screen.frames[0]), "no redraw after fg")
+                mark = len(shell.output)
+                shell.type(b"\n")
+            self.assertTrue(shell.read_until(lambda output: output[mark:].endswith(prompt), 10), bytes(shell.output[-200:]))
+            deadline = time.monotonic() + 10
+            while os.path.exists(f"/proc/{program}") and time.monotonic() < deadline:
+                shell.pump(0.05)
+            self.assertFalse(os.path.exists(f"/proc/{program}"), "the program is still there")
+            ended = bytes(shell.output)
             self.assertGreater(ended.rfind(RESTORE), ended.rfind(ENTER))
             self.assertEqual(shell.modes(), shell_modes)
             shell.type(b"exit\n")
