@@ -1,6 +1,9 @@
 // The built program end to end with the image-stream display: its PBM frames for a frozen clock, how
 // a waiting key, a reader that goes away, a failing write and a missing display end the run.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <csignal>
 #include <fstream>
@@ -81,6 +84,42 @@ TEST_F(Stream, AFailingWriteNamesTheErrorAndExitsOne)
     const std::string command = "trap '' XFSZ; ulimit -f 60; " + BIN + " < /dev/null > " + file("stream") + " 2> " + file("errors");
     EXPECT_EQ(run_bash(command), 1);
     EXPECT_EQ(read_file(file("errors")), "attractor: cannot write a frame: File too large\n");
+}
+
+TEST_F(Stream, ANonBlockingPipeStillGetsEveryByte)
+{
+    // Another process sharing the pipe (a player, a multiplexer) may set O_NONBLOCK on it: a full pipe then
+    // means waiting, not an error. The reader here is slow on purpose, so the pipe is full most of the time.
+    const int frames = 40;
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    ASSERT_EQ(fcntl(pipe_ends[1], F_SETFL, O_NONBLOCK), 0);
+    const std::string command = frozen_clock(2026, BIN) + " < /dev/null 2> " + file("errors");
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(pipe_ends[1], 1);
+        close(pipe_ends[0]);
+        close(pipe_ends[1]);
+        execl("/bin/bash", "bash", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipe_ends[1]);
+    std::string stream;
+    const size_t wanted = static_cast<size_t>(frames + 1) * PBM_IMAGE_BYTES;
+    char chunk[16384];
+    while (stream.size() < wanted) {
+        usleep(2000);
+        const ssize_t got = read(pipe_ends[0], chunk, std::min(sizeof chunk, wanted - stream.size()));
+        if (got <= 0)
+            break;
+        stream.append(chunk, static_cast<size_t>(got));
+    }
+    close(pipe_ends[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(read_file(file("errors")), "");
+    EXPECT_EQ(stream_frame_crcs(stream), frame_crcs(2026, frames));
 }
 
 TEST_F(Stream, ASignalIgnoredAtStartStaysIgnored)

@@ -1,5 +1,6 @@
 """The built program end to end on a pseudo-terminal: the screen it takes and gives back, the braille
 picture of each frame, keys, breaks and signals, resizes, tiny terminals and the frame rate."""
+import fcntl
 import os
 import shutil
 import signal
@@ -189,6 +190,24 @@ class Terminal(unittest.TestCase):
             self.assertEqual(shell.modes(), shell_modes)
             shell.type(b"exit\n")
             self.assertEqual(shell.wait(), ("exit", 0))
+
+    def test_a_non_blocking_terminal_is_waited_for_not_an_error(self):
+        # O_NONBLOCK set on the terminal by another process sharing it (a multiplexer), and a terminal that
+        # stops reading: frames and the final restore wait for room instead of failing.
+        with session(80, 24) as run:
+            fcntl.fcntl(run.slave, fcntl.F_SETFL, fcntl.fcntl(run.slave, fcntl.F_GETFL) | os.O_NONBLOCK)
+            self.assertTrue(run.read_frames(5))
+            time.sleep(1)
+            run.type(b"q")
+            time.sleep(0.5)
+            self.assertEqual(run.wait(), ("exit", 0))
+            output = bytes(run.output)
+        self.assertNotIn(b"attractor:", output)
+        self.assertTrue(output.endswith(RESTORE), output[-40:])
+        screen = Screen(80, 24)
+        screen.feed(output)
+        self.assertFalse(screen.alternate)
+        self.assertTrue(screen.cursor_visible)
 
     def test_a_resize_lays_the_picture_out_again_and_does_not_end_the_run(self):
         self.need_faketime()
