@@ -133,12 +133,24 @@ TEST_F(Stream, ASignalIgnoredAtStartStaysIgnored)
 
 TEST_F(Stream, NowhereToDrawIsAnErrorNotASilentRun)
 {
-    // /dev/null is neither a pipe nor a file, nor a terminal; without a desktop there is no window either.
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + BIN + " < /dev/null > /dev/null 2> " + file("errors");
-    EXPECT_EQ(run_bash(command), 1);
-    const std::string errors = read_file(file("errors"));
-    EXPECT_EQ(errors.rfind("attractor: nowhere to draw", 0), 0u) << errors;
-    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1);
+    struct Case {
+        const char* setting;   // the environment, without a desktop
+        const char* output;    // standard output: neither a pipe, nor a file, nor a terminal
+        const char* cause;     // what the line must also say
+    };
+    // /dev/null, or no standard output at all; libwayland's own complaint about a missing XDG_RUNTIME_DIR
+    // must not come before the program's line.
+    for (const Case& run : {Case{"-u DISPLAY -u WAYLAND_DISPLAY", "> /dev/null", ""},
+                            Case{"-u DISPLAY -u WAYLAND_DISPLAY", ">&-", ""},
+                            Case{"-u DISPLAY -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=wayland-attractor-test", "> /dev/null", "XDG_RUNTIME_DIR"}}) {
+        SCOPED_TRACE(std::string(run.setting) + " " + run.output);
+        const std::string command = std::string("env ") + run.setting + " " + BIN + " < /dev/null " + run.output + " 2> " + file("errors");
+        EXPECT_EQ(run_bash(command), 1);
+        const std::string errors = read_file(file("errors"));
+        EXPECT_EQ(errors.rfind("attractor: nowhere to draw", 0), 0u) << errors;
+        EXPECT_NE(errors.find(run.cause), std::string::npos) << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    }
 }
 
 }  // namespace
