@@ -1,6 +1,6 @@
-// The terminal display: the picture in braille cells (ASCII where the locale is not UTF-8) on the
-// alternate screen, laid out again after each resize, at most 60 frames a second. Only the foreground
-// job draws: a background run stops itself, and a run continued after a stop takes the screen again.
+// The terminal display: the picture in braille cells (ASCII where the locale is not UTF-8, and on the
+// Linux console) on the alternate screen, laid out again after each resize, at most 60 frames a second.
+// Only the foreground job draws: a background run stops itself, and a run continued after a stop takes the screen again.
 #include <langinfo.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -9,6 +9,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 #include "platform/linux/braille.h"
@@ -24,6 +25,8 @@ namespace {
 constexpr char ENTER[] = "\x1b[?1049h\x1b[?25l\x1b[2J";
 // Also ends a synchronized update that a break cut short, so the terminal shows the main screen at once.
 constexpr char RESTORE[] = "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[?1049l";
+// The Linux console has no alternate screen: the picture is cleared away instead.
+constexpr char RESTORE_CONSOLE[] = "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[?1049l\x1b[H\x1b[2J";
 // Terminals that know these marks show the frame between them all at once.
 constexpr char BEGIN_UPDATE[] = "\x1b[?2026h";
 constexpr char END_UPDATE[] = "\x1b[?2026l";
@@ -39,6 +42,8 @@ volatile sig_atomic_t resized = 0;
 sig_atomic_t seen_continues = 0;
 
 Glyphs glyphs = Glyphs::braille;
+const char* restore = RESTORE;
+size_t restore_length = sizeof RESTORE - 1;
 PictureLayout layout;
 // Sized for the terminal, grown only when a resize needs more.
 std::vector<uint8_t> cells;
@@ -124,7 +129,14 @@ bool take_screen()
 void terminal_enter()
 {
     std::setlocale(LC_CTYPE, "");
-    glyphs = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0 ? Glyphs::braille : Glyphs::ascii;
+    // The Linux console's fonts have no braille, and Debian's (console-setup's Lat15 and Uni2 at 16 pixels)
+    // no upper or lower half blocks either: ASCII is what every one of them shows.
+    const char* term = std::getenv("TERM");
+    const bool console = term != nullptr && std::strcmp(term, "linux") == 0;
+    const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    glyphs = utf8 && !console ? Glyphs::braille : Glyphs::ascii;
+    restore = console ? RESTORE_CONSOLE : RESTORE;
+    restore_length = console ? sizeof RESTORE_CONSOLE - 1 : sizeof RESTORE - 1;
     struct sigaction action = {};
     action.sa_handler = on_resize;
     action.sa_flags = SA_RESTART;
@@ -171,6 +183,6 @@ void restore_terminal_from_signal()
 {
     if (entered != 0 && on_screen != 0 && in_foreground(1)) {
         on_screen = 0;
-        write_all(1, RESTORE, sizeof RESTORE - 1);
+        write_all(1, restore, restore_length);
     }
 }

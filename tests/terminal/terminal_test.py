@@ -18,9 +18,9 @@ UTF8 = {"LC_ALL": "C.UTF-8"}
 SEED = 2026
 
 
-def session(columns, rows, locale=UTF8, seed=None):
+def session(columns, rows, locale=UTF8, seed=None, term="xterm-256color"):
     """The program in a terminal of columns x rows; with a seed, under a frozen calendar clock."""
-    argv, env = [BINARY], {"PATH": os.environ["PATH"], "TERM": "xterm-256color", **locale}
+    argv, env = [BINARY], {"PATH": os.environ["PATH"], "TERM": term, **locale}
     if seed is not None:
         argv, frozen = expected.frozen_clock(seed, argv)
         argv[0] = shutil.which(argv[0])
@@ -70,18 +70,23 @@ class Terminal(unittest.TestCase):
                 for number, (shown, frame) in enumerate(zip(screen.frames, wanted)):
                     self.assertEqual(shown, expected.braille_screen(frame, columns, rows), f"frame {number}")
 
-    def test_a_locale_without_utf8_gets_ascii_in_the_same_cells(self):
+    def test_without_utf8_or_on_the_linux_console_ascii_fills_the_same_cells(self):
         self.need_faketime()
-        with session(80, 24, locale={"LC_ALL": "C"}, seed=SEED) as run:
-            self.run_to_key(run, 20)
-            output = bytes(run.output)
-        self.assertTrue(output.isascii())
-        screen = Screen(80, 24)
-        screen.feed(output)
-        wanted = expected.stream_frames(BINARY, SEED, len(screen.frames))
-        for number, (shown, frame) in enumerate(zip(screen.frames, wanted)):
-            lit = [[pattern != 0 for pattern in line] for line in expected.cells(frame, 80, 24)]
-            self.assertEqual([[c != " " for c in line] for line in shown], lit, f"frame {number}")
+        # The console's fonts have neither braille nor half blocks; it has no alternate screen either,
+        # so the picture is cleared away at the end.
+        for locale, term in (({"LC_ALL": "C"}, "xterm-256color"), (UTF8, "linux")):
+            with self.subTest(term=term, **locale), session(80, 24, locale=locale, seed=SEED, term=term) as run:
+                self.run_to_key(run, 20)
+                output = bytes(run.output)
+                self.assertTrue(output.isascii())
+                screen = Screen(80, 24)
+                screen.feed(output)
+                wanted = expected.stream_frames(BINARY, SEED, len(screen.frames))
+                for number, (shown, frame) in enumerate(zip(screen.frames, wanted)):
+                    lit = [[pattern != 0 for pattern in line] for line in expected.cells(frame, 80, 24)]
+                    self.assertEqual([[c != " " for c in line] for line in shown], lit, f"frame {number}")
+                if term == "linux":
+                    self.assertTrue(output.endswith(RESTORE + b"\x1b[H\x1b[2J"), output[-40:])
 
     def test_a_key_ends_the_run_within_two_frames_and_is_left_unread(self):
         with session(80, 24) as run:
