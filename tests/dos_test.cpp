@@ -19,6 +19,8 @@ class Dos : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        if (!DOS_PROGRAMS_BUILT)
+            GTEST_SKIP() << "the DOS programs are not built here (no GCC that makes 16-bit x86 code)";
         if (!have_command("dosbox"))
             GTEST_SKIP() << "dosbox is not installed";
     }
