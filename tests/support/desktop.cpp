@@ -102,10 +102,10 @@ int start_xvfb(const std::vector<std::string>& arguments, const std::string& log
 // A cookie file for the server; clients are given none of it.
 std::string make_cookie_file(const std::string& name)
 {
-    std::random_device random;
+    std::random_device entropy;
     char cookie[33];
     for (int i = 0; i < 32; i += 8)
-        std::snprintf(cookie + i, 9, "%08x", random());
+        std::snprintf(cookie + i, 9, "%08x", entropy());
     run_bash("xauth -q -f " + name + " add :0 MIT-MAGIC-COOKIE-1 " + cookie);
     return name;
 }

@@ -28,6 +28,15 @@ def session(columns, rows, locale=UTF8, seed=None, term="xterm-256color"):
     return PtySession(argv, env, columns, rows)
 
 
+def process_state(pid):
+    """The State line of a process's status, for a failure's message."""
+    try:
+        with open(f"/proc/{pid}/status") as status:
+            return next((line.strip() for line in status if line.startswith("State:")), "")
+    except FileNotFoundError:
+        return "gone"
+
+
 def padded(lines, columns, rows):
     """A smaller screen's lines as they sit in the top-left corner of a larger one."""
     return [line.ljust(columns) for line in lines] + [" " * columns] * (rows - len(lines))
@@ -189,7 +198,7 @@ class Terminal(unittest.TestCase):
             deadline = time.monotonic() + 10
             while os.path.exists(f"/proc/{program}") and time.monotonic() < deadline:
                 shell.pump(0.05)
-            self.assertFalse(os.path.exists(f"/proc/{program}"), "the program is still there")
+            self.assertFalse(os.path.exists(f"/proc/{program}"), f"the program is still there: {process_state(program)}")
             ended = bytes(shell.output)
             self.assertGreater(ended.rfind(RESTORE), ended.rfind(ENTER))
             self.assertEqual(shell.modes(), shell_modes)
