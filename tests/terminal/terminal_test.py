@@ -134,8 +134,9 @@ class Terminal(unittest.TestCase):
 
     def test_job_control_in_a_shell_gives_the_terminal_back_and_takes_it_again(self):
         # A real job-control shell, driven as a user types. Each sequence stops the job (Ctrl-Z, or SIGSTOP
-        # from elsewhere, which the program cannot see), maybe lets it go on in the background, then brings
-        # it back with fg or ends it with kill; bg must leave the shell's screen alone.
+        # from elsewhere, which the program cannot see, or a start in the background), maybe lets it go on
+        # in the background, then brings it back with fg or ends it with kill; the background job must
+        # leave the shell's screen alone.
         sequences = (
             ("Ctrl-Z, fg", "ctrl-z", [], "fg"),
             ("Ctrl-Z, bg, fg", "ctrl-z", ["bg"], "fg"),
@@ -143,6 +144,7 @@ class Terminal(unittest.TestCase):
             ("SIGSTOP, bg, fg", "sigstop", ["bg"], "fg"),
             ("Ctrl-Z, kill", "ctrl-z", [], "kill %1"),
             ("Ctrl-Z, bg, kill", "ctrl-z", ["bg"], "kill %1"),
+            ("started with &, fg", "&", [], "fg"),
         )
         for name, stop, meanwhile, last in sequences:
             with self.subTest(sequence=name):
@@ -155,31 +157,30 @@ class Terminal(unittest.TestCase):
         with PtySession(argv, env, 80, 24) as shell:
             self.assertTrue(shell.read_until(lambda output: output.endswith(prompt), 10))
             shell_modes = shell.modes()
-            shell.type(BINARY.encode() + b"\n")
-            self.assertTrue(shell.read_until(lambda output: output.count(b"\x1b[?2026l") >= 5, 20))
-            program = shell.child_pid()
-            if stop == "ctrl-z":
-                shell.type(b"\x1a")
+            if stop == "&":
+                mark = len(shell.output)
+                shell.type(BINARY.encode() + b" &\n")
+                self.expect_stopped_in_the_background(shell, mark, prompt, shell_modes)
+                program = shell.child_pid()
             else:
-                os.kill(program, signal.SIGSTOP)
-            self.assertTrue(shell.read_until(lambda output: output.endswith(prompt), 10), bytes(shell.output[-200:]))
-            stopped = bytes(shell.output)
-            self.assertEqual(shell.modes(), shell_modes)
-            if stop == "ctrl-z":
-                # The shell's own lines are on the main screen, so the last screen sequence must give it back.
-                self.assertGreater(stopped.rfind(RESTORE), stopped.rfind(ENTER))
+                shell.type(BINARY.encode() + b"\n")
+                self.assertTrue(shell.read_until(lambda output: output.count(b"\x1b[?2026l") >= 5, 20))
+                program = shell.child_pid()
+                if stop == "ctrl-z":
+                    shell.type(b"\x1a")
+                else:
+                    os.kill(program, signal.SIGSTOP)
+                self.assertTrue(shell.read_until(lambda output: output.endswith(prompt), 10), bytes(shell.output[-200:]))
+                stopped = bytes(shell.output)
+                self.assertEqual(shell.modes(), shell_modes)
+                if stop == "ctrl-z":
+                    # The shell's own lines are on the main screen, so the last screen sequence must give it back.
+                    self.assertGreater(stopped.rfind(RESTORE), stopped.rfind(ENTER))
 
             for command in meanwhile:
                 mark = len(shell.output)
                 shell.type(command.encode() + b"\n")
-                shell.read_until(lambda output: False, 1.5)
-                asked = len(shell.output)
-                shell.type(b"jobs\n")
-                self.assertTrue(shell.read_until(lambda output: b"jobs" in output[asked:] and output.endswith(prompt), 10))
-                background = bytes(shell.output)[mark:]
-                self.assertNotIn(b"\x1b", background, "the background job wrote to the terminal")
-                self.assertIn(b"Stopped", background, "the background job did not stop")
-                self.assertEqual(shell.modes(), shell_modes)
+                self.expect_stopped_in_the_background(shell, mark, prompt, shell_modes)
 
             mark = len(shell.output)
             shell.type(last.encode() + b"\n")
@@ -188,10 +189,12 @@ class Terminal(unittest.TestCase):
                 resumed = bytes(shell.output)[mark:]
                 self.assertGreater(resumed.rfind(ENTER), resumed.rfind(RESTORE), "the screen was not taken again")
                 self.assertNotEqual(shell.modes(), shell_modes, "single keys again after fg")
-                # The whole picture again: the run's first frame back draws every lit cell.
+                # The whole picture again: the first frame back draws every lit cell (a run that started in
+                # the background was stopped at its blank first frame).
                 screen = Screen(80, 24)
                 screen.feed(resumed[resumed.rfind(ENTER):])
-                self.assertTrue(any(line.strip() for line in screen.frames[0]), "no redraw after fg")
+                if stop != "&":
+                    self.assertTrue(any(line.strip() for line in screen.frames[0]), "no redraw after fg")
                 mark = len(shell.output)
                 shell.type(b"\n")
             self.assertTrue(shell.read_until(lambda output: output[mark:].endswith(prompt), 10), bytes(shell.output[-200:]))
@@ -204,6 +207,17 @@ class Terminal(unittest.TestCase):
             self.assertEqual(shell.modes(), shell_modes)
             shell.type(b"exit\n")
             self.assertEqual(shell.wait(), ("exit", 0))
+
+    def expect_stopped_in_the_background(self, shell, mark, prompt, shell_modes):
+        """After a command that leaves the program in the background: it wrote nothing and stopped itself."""
+        shell.read_until(lambda output: False, 1.5)
+        asked = len(shell.output)
+        shell.type(b"jobs\n")
+        self.assertTrue(shell.read_until(lambda output: b"jobs" in output[asked:] and output.endswith(prompt), 10))
+        background = bytes(shell.output)[mark:]
+        self.assertNotIn(b"\x1b", background, "the background job wrote to the terminal")
+        self.assertIn(b"Stopped", background, "the background job did not stop")
+        self.assertEqual(shell.modes(), shell_modes)
 
     def test_a_non_blocking_terminal_is_waited_for_not_an_error(self):
         # O_NONBLOCK set on the terminal by another process sharing it (a multiplexer), and a terminal that
