@@ -1,6 +1,7 @@
 // The terminal display: the picture in braille cells (ASCII where the locale is not UTF-8, and on the
 // Linux console) on the alternate screen, laid out again after each resize, at most 60 frames a second.
-// Only the foreground job draws: a background run stops itself, and a run continued after a stop takes the screen again.
+// Only the foreground job draws: a background run stops itself, and a run continued after a stop takes
+// the screen again.
 #include <langinfo.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -65,6 +66,7 @@ void write_frame(const void* bytes, size_t length)
     else if (error != 0)
         fail_run("cannot write a frame", error);
 }
+
 // A size the terminal cannot report is taken as 0 x 0: nothing is drawn, nothing fails.
 void lay_out()
 {
