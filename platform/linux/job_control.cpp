@@ -21,19 +21,21 @@ void block_stops(int how)
 
 }  // namespace
 
-bool in_foreground(int fd)
+// tcgetpgrp fails on a terminal that is not the process's controlling terminal.
+bool terminal_is_ours(int fd)
 {
-    return tcgetpgrp(fd) == getpgrp();
+    const pid_t foreground = tcgetpgrp(fd);
+    return foreground < 0 || foreground == getpgrp();
 }
 
 // The whole group stops, as it would for the terminal's own SIGTTOU; the kernel drops the signal for
 // an orphaned group, which then stays in the background.
 bool wait_for_foreground(int fd)
 {
-    if (in_foreground(fd))
+    if (terminal_is_ours(fd))
         return true;
     kill(0, SIGTTOU);
-    return in_foreground(fd);
+    return terminal_is_ours(fd);
 }
 
 void hold_stops()

@@ -4,8 +4,10 @@
 #pragma once
 #include <csignal>
 
-// Whether this process's group is the foreground of the terminal on `fd`. Async-signal-safe.
-bool in_foreground(int fd);
+// Whether the terminal on `fd` is this job's to use: this process's group is its foreground, or it is not
+// the controlling terminal at all (a console the output was sent to), where job control does not apply.
+// Async-signal-safe.
+bool terminal_is_ours(int fd);
 
 // In the background of the terminal on `fd`, stops the job with SIGTTOU, as the terminal does for a
 // background write; true once the job is in the foreground (at once, or after `fg`), false when it is

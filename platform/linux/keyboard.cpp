@@ -53,7 +53,7 @@ void keep_single_keys()
         seen_continues = continues();
         held = 0;
     }
-    if (held == 0 && in_foreground(0))
+    if (held == 0 && terminal_is_ours(0))
         take_single_keys();
     allow_stops();
 }
@@ -69,7 +69,7 @@ void prepare_keyboard()
 
 void restore_keyboard_from_signal()
 {
-    if (held != 0 && in_foreground(0)) {
+    if (held != 0 && terminal_is_ours(0)) {
         tcsetattr(0, TCSANOW, &saved_modes);
         held = 0;
     }
@@ -91,7 +91,7 @@ bool key_waiting()
     if (chosen_display == Display::window && window_key_waiting())
         return true;
     keep_single_keys();
-    if (is_terminal && !in_foreground(0))
+    if (is_terminal && !terminal_is_ours(0))
         return false;
     int unread = 0;
     return ioctl(0, FIONREAD, &unread) == 0 && unread > 0;

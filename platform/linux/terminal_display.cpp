@@ -183,7 +183,7 @@ void terminal_restore()
 
 void restore_terminal_from_signal()
 {
-    if (entered != 0 && on_screen != 0 && in_foreground(1)) {
+    if (entered != 0 && on_screen != 0 && terminal_is_ours(1)) {
         on_screen = 0;
         write_all(1, restore, restore_length);
     }

@@ -18,7 +18,7 @@ class PtySession:
     """The program as the foreground job of a terminal of its own. The test keeps the terminal's own
     end (the slave) open too, to read its modes and the input left in it after the program ends."""
 
-    def __init__(self, argv, env, columns, rows):
+    def __init__(self, argv, env, columns, rows, controlling=True):
         self.master, self.slave = os.openpty()
         set_size(self.slave, columns, rows)
         self.modes_before = termios.tcgetattr(self.slave)
@@ -33,7 +33,10 @@ class PtySession:
                 signal.signal(signal.SIGPIPE, signal.SIG_DFL)
                 signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
                 os.setsid()
-                fcntl.ioctl(self.slave, termios.TIOCSCTTY, 0)
+                # Without it the terminal is only where the program's descriptors lead, as a console
+                # its output was sent to: no job control applies there.
+                if controlling:
+                    fcntl.ioctl(self.slave, termios.TIOCSCTTY, 0)
                 for fd in (0, 1, 2):
                     os.dup2(self.slave, fd)
                 os.close(self.master)

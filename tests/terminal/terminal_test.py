@@ -18,14 +18,14 @@ UTF8 = {"LC_ALL": "C.UTF-8"}
 SEED = 2026
 
 
-def session(columns, rows, locale=UTF8, seed=None, term="xterm-256color"):
+def session(columns, rows, locale=UTF8, seed=None, term="xterm-256color", controlling=True):
     """The program in a terminal of columns x rows; with a seed, under a frozen calendar clock."""
     argv, env = [BINARY], {"PATH": os.environ["PATH"], "TERM": term, **locale}
     if seed is not None:
         argv, frozen = expected.frozen_clock(seed, argv)
         argv[0] = shutil.which(argv[0])
         env.update(frozen)
-    return PtySession(argv, env, columns, rows)
+    return PtySession(argv, env, columns, rows, controlling)
 
 
 def process_state(pid):
@@ -105,6 +105,16 @@ class Terminal(unittest.TestCase):
             self.assertEqual(run.wait(), ("exit", 0))
             self.assertLessEqual(run.frames() - frames_before, 2)
             self.assertEqual(run.unread_input(), b"x")
+
+    def test_a_terminal_that_is_not_the_controlling_one_is_drawn_on_and_its_keys_count(self):
+        # As with output sent to another console: no job control applies, so the terminal is the run's.
+        with session(80, 24, controlling=False) as run:
+            self.assertTrue(run.read_frames(5), bytes(run.output[-200:]))
+            self.assertNotEqual(run.modes(), run.modes_before, "the run does not take single keys")
+            run.type(b"k")
+            self.assertEqual(run.wait(), ("exit", 0))
+            self.assertEqual(run.modes(), run.modes_before)
+            self.assertTrue(bytes(run.output).endswith(RESTORE))
 
     def test_the_terminal_modes_are_as_before_however_the_run_ends(self):
         endings = [
