@@ -1,5 +1,6 @@
 // The DOS programs in DOSBox: DOSTEST's frames against the host's and the golden traces, its command
-// line, the one-line refusal when DOS cannot give the memory, and ATTRACT ending on a waiting character.
+// line, the one-line refusal when DOS cannot give the memory, ATTRACT ending on a waiting character, and
+// the break handler ATTRACT installs.
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <string>
@@ -19,6 +20,8 @@ class Dos : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        if (!DOS_PROGRAMS_BUILT)
+            GTEST_SKIP() << "the DOS programs are not built here (no GCC that makes 16-bit x86 code)";
         if (!have_command("dosbox"))
             GTEST_SKIP() << "dosbox is not installed";
     }
@@ -124,6 +127,22 @@ TEST_F(Dos, AttractEndsWhenACharacterIsWaitingOnStandardInput)
     EXPECT_EQ(dosbox.lines_of("ENDED.TXT"), std::vector<std::string>{"ended"});
     EXPECT_TRUE(dosbox.lines_of("ATTRACT.TXT").empty()) << "ATTRACT prints nothing";
     EXPECT_NE(dosbox.lines_of("RC.TXT"), std::vector<std::string>{"1"});
+}
+
+TEST_F(Dos, ABreakFromDosOrTheBiosIsNotedAsAKeyAndTheVectorsAreGivenBack)
+{
+    // DOSBox's DOS never calls INT 23h from the status check, and its BIOS drops Ctrl-Break, so the
+    // interrupts are called as DOS and the BIOS would call them; the keys themselves are typed in
+    // tests/dos/attract_break_test.sh.
+    DosboxSession dosbox;
+    ASSERT_TRUE(dosbox.run({"BREAKS.COM 23 > D:\\DOS.TXT", "BREAKS.COM 1B > D:\\BIOS.TXT", "BREAKS.COM > D:\\USAGE.TXT",
+                            "IF ERRORLEVEL 1 ECHO 1> D:\\RC.TXT"},
+                           SHORT_TIMEOUT_SECONDS));
+    const std::vector<std::string> noted{"no break yet", "break noted", "vectors given back"};
+    EXPECT_EQ(dosbox.lines_of("DOS.TXT"), noted);
+    EXPECT_EQ(dosbox.lines_of("BIOS.TXT"), noted);
+    EXPECT_EQ(dosbox.lines_of("USAGE.TXT"), std::vector<std::string>{"usage: BREAKS 23|1B"});
+    EXPECT_EQ(dosbox.lines_of("RC.TXT"), std::vector<std::string>{"1"});
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The built program end to end with the image-stream display: its PBM frames for a frozen clock, how
 // a waiting key, a reader that goes away, a failing write and a missing display end the run.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <csignal>
 #include <fstream>
@@ -83,6 +86,42 @@ TEST_F(Stream, AFailingWriteNamesTheErrorAndExitsOne)
     EXPECT_EQ(read_file(file("errors")), "attractor: cannot write a frame: File too large\n");
 }
 
+TEST_F(Stream, ANonBlockingPipeStillGetsEveryByte)
+{
+    // Another process sharing the pipe (a player, a multiplexer) may set O_NONBLOCK on it: a full pipe then
+    // means waiting, not an error. The reader here is slow on purpose, so the pipe is full most of the time.
+    const int frames = 40;
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    ASSERT_EQ(fcntl(pipe_ends[1], F_SETFL, O_NONBLOCK), 0);
+    const std::string command = frozen_clock(2026, BIN) + " < /dev/null 2> " + file("errors");
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(pipe_ends[1], 1);
+        close(pipe_ends[0]);
+        close(pipe_ends[1]);
+        execl("/bin/bash", "bash", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipe_ends[1]);
+    std::string stream;
+    const size_t wanted = static_cast<size_t>(frames + 1) * PBM_IMAGE_BYTES;
+    char chunk[16384];
+    while (stream.size() < wanted) {
+        usleep(2000);
+        const ssize_t got = read(pipe_ends[0], chunk, std::min(sizeof chunk, wanted - stream.size()));
+        if (got <= 0)
+            break;
+        stream.append(chunk, static_cast<size_t>(got));
+    }
+    close(pipe_ends[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(read_file(file("errors")), "");
+    EXPECT_EQ(stream_frame_crcs(stream), frame_crcs(2026, frames));
+}
+
 TEST_F(Stream, ASignalIgnoredAtStartStaysIgnored)
 {
     // As under nohup: a hang-up the program was started with ignored must not end it; SIGTERM still does.
@@ -94,12 +133,24 @@ TEST_F(Stream, ASignalIgnoredAtStartStaysIgnored)
 
 TEST_F(Stream, NowhereToDrawIsAnErrorNotASilentRun)
 {
-    // /dev/null is neither a pipe nor a file, nor a terminal; without a desktop there is no window either.
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + BIN + " < /dev/null > /dev/null 2> " + file("errors");
-    EXPECT_EQ(run_bash(command), 1);
-    const std::string errors = read_file(file("errors"));
-    EXPECT_EQ(errors.rfind("attractor: nowhere to draw", 0), 0u) << errors;
-    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1);
+    struct Case {
+        const char* setting;   // the environment, without a desktop
+        const char* output;    // standard output: neither a pipe, nor a file, nor a terminal
+        const char* cause;     // what the line must also say
+    };
+    // /dev/null, or no standard output at all; libwayland's own complaint about a missing XDG_RUNTIME_DIR
+    // must not come before the program's line.
+    for (const Case& run : {Case{"-u DISPLAY -u WAYLAND_DISPLAY", "> /dev/null", ""},
+                            Case{"-u DISPLAY -u WAYLAND_DISPLAY", ">&-", ""},
+                            Case{"-u DISPLAY -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=wayland-attractor-test", "> /dev/null", "XDG_RUNTIME_DIR"}}) {
+        SCOPED_TRACE(std::string(run.setting) + " " + run.output);
+        const std::string command = std::string("env ") + run.setting + " " + BIN + " < /dev/null " + run.output + " 2> " + file("errors");
+        EXPECT_EQ(run_bash(command), 1);
+        const std::string errors = read_file(file("errors"));
+        EXPECT_EQ(errors.rfind("attractor: nowhere to draw", 0), 0u) << errors;
+        EXPECT_NE(errors.find(run.cause), std::string::npos) << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // letterboxed with no smoothing and no pointer; at most one frame per refresh; a key, a close request and
 // a lost display end the run as they should; pipes and files keep the stream; animating takes no whole core.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <algorithm>
 #include <fstream>
 #include <memory>
@@ -265,6 +266,52 @@ TEST_F(Window, NoRealVideoDriverMeansNoWindow)
         EXPECT_EQ(errors.rfind("attractor: nowhere to draw", 0), 0u) << errors;
         EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
     }
+}
+
+TEST_F(Window, AClosedStandardInputIsNoKey)
+{
+    // Started with <&-, descriptor 0 must not become the display's connection, whose bytes the key
+    // test would take for a key: pointer motion makes the server send events all the time.
+    ASSERT_TRUE(start_server(1280, 960));
+    Background program(on_screen() + " <&- > /dev/null 2> " + file("errors"), dir);
+    ASSERT_TRUE(wait_for_window(*server, TITLE, START_SECONDS)) << read_file(file("errors"));
+    EXPECT_EQ(run_bash("test \"$(readlink /proc/" + std::to_string(program.pid()) + "/fd/0)\" = /dev/null"), 0)
+        << "standard input is not /dev/null";
+    for (int step = 0; step < 20; ++step) {
+        run_bash("DISPLAY=" + server->display + " xdotool mousemove " + std::to_string(100 + 50 * step) + " " + std::to_string(100 + 30 * step));
+        sleep_seconds(0.05);
+    }
+    EXPECT_FALSE(program.wait_for_exit(0.5)) << "the pointer's motion ended the run";
+    press_key();
+    EXPECT_EQ(program.wait_for_exit(END_SECONDS), 0);
+    EXPECT_EQ(read_file(file("errors")), "");
+}
+
+TEST_F(Window, ARefusedConnectionIsOneLineThatSaysSo)
+{
+    // Xlib prints the server's refusal itself; the program's line must be the only one, and name the cause.
+    if (!have_command("xauth"))
+        GTEST_SKIP() << "xauth is not installed";
+    server = std::make_unique<XServer>(1280, 960, dir, true);
+    ASSERT_FALSE(server->display.empty());
+    std::ofstream(file("no-cookies")).flush();
+    const std::string command = on_screen("XAUTHORITY=" + file("no-cookies")) + " < /dev/null > /dev/null 2> " + file("errors");
+    EXPECT_EQ(run_bash(command), 1);
+    const std::string errors = read_file(file("errors"));
+    EXPECT_EQ(errors.rfind("attractor: nowhere to draw", 0), 0u) << errors;
+    EXPECT_NE(errors.find("the display refused the connection"), std::string::npos) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+}
+
+TEST_F(Window, TheTestServerIsReapedEvenWhenItEndedOnItsOwn)
+{
+    // A server that died first is a zombie of this process until reaped: stop() must not wait for it forever.
+    ASSERT_TRUE(start_server(640, 480));
+    const int pid = server->pid;
+    kill(pid, SIGKILL);
+    sleep_seconds(0.2);
+    server->stop();
+    EXPECT_NE(run_bash("test -e /proc/" + std::to_string(pid)), 0) << "the server was not reaped";
 }
 
 TEST_F(Window, AnimatingDoesNotUseAWholeCore)

@@ -1,4 +1,4 @@
-// Entry of both .COM programs: checks for a 386 and a coprocessor, gives back the memory DOS lent the
+// Entry of both .COM programs: checks for a 386 and a 387 or later coprocessor, gives back the memory DOS lent the
 // program beyond its image, takes one 64 KB segment from DOS for all data (constants, variables, stack),
 // then calls main and ends with its value as the DOS exit code. Code runs in the program's own segment.
 	.code16
@@ -35,6 +35,20 @@ start:
 	fnstsw %ax
 	testb %al, %al
 	jnz no_coprocessor
+
+	// fsin and fcos need a 387. An 8087 or 287 starts with projective infinity, where +inf equals
+	// -inf; a 387 or later has only affine infinity, where they differ.
+	fld1
+	fldz
+	fdivr %st(1), %st
+	fld %st
+	fchs
+	fcompp
+	fstp %st
+	fnstsw %ax
+	sahf
+	je no_387
+	fninit
 
 	// Keep the image and a small start-up stack, return the rest, then ask for the data segment.
 	movw $startup_stack_top, %sp
@@ -74,6 +88,9 @@ no_386:
 no_coprocessor:
 	movw $message_coprocessor, %dx
 	jmp fail
+no_387:
+	movw $message_387, %dx
+	jmp fail
 no_memory:
 	movw $message_memory, %dx
 fail:
@@ -87,6 +104,8 @@ message_386:
 	.ascii "attractor: needs a 386 or later processor\r\n$"
 message_coprocessor:
 	.ascii "attractor: needs a numeric coprocessor\r\n$"
+message_387:
+	.ascii "attractor: needs a 387 or later coprocessor (for fsin and fcos)\r\n$"
 message_memory:
 	.ascii "attractor: DOS cannot give the 64 KB of memory it needs\r\n$"
 

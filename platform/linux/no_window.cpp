@@ -7,6 +7,11 @@ bool prepare_window()
     return false;
 }
 
+const char* window_failure()
+{
+    return nullptr;
+}
+
 // Unreachable in this build: chosen_display is never Display::window.
 void show_window()
 {

@@ -1,9 +1,9 @@
 // The image-stream display: every frame as one binary PBM image on standard output, unpaced,
 // for ffmpeg and friends. PBM's 1 is black, so the bytes are inverted to keep lit pixels white.
-#include <unistd.h>
 #include <cerrno>
 #include "platform/linux/display.h"
 #include "platform/linux/stream_display.h"
+#include "platform/linux/write_all.h"
 
 namespace {
 
@@ -24,18 +24,9 @@ void stream_present(const FrameBuffer& frame)
     for (int i = 0; i < FRAME_BYTES; ++i)
         image[HEADER_BYTES + i] = static_cast<unsigned char>(~frame.bytes[i]);
 
-    const unsigned char* next = image;
-    size_t left = sizeof image;
-    while (left > 0) {
-        const ssize_t written = write(1, next, left);
-        if (written >= 0) {
-            next += written;
-            left -= static_cast<size_t>(written);
-        } else if (errno == EPIPE) {
-            display_gone = true;
-            return;
-        } else if (errno != EINTR) {
-            fail_run("cannot write a frame", errno);
-        }
-    }
+    const int error = write_all(1, image, sizeof image);
+    if (error == EPIPE)
+        display_gone = true;
+    else if (error != 0)
+        fail_run("cannot write a frame", error);
 }

@@ -1,5 +1,7 @@
-// The terminal display: the picture in braille cells (ASCII where the locale is not UTF-8) on the
-// alternate screen, laid out again after each resize, at most 60 frames a second.
+// The terminal display: the picture in braille cells (ASCII where the locale is not UTF-8, and on the
+// Linux console) on the alternate screen, laid out again after each resize, at most 60 frames a second.
+// Only the foreground job draws: a background run stops itself, and a run continued after a stop takes
+// the screen again.
 #include <langinfo.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -8,19 +10,24 @@
 #include <clocale>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 #include "platform/linux/braille.h"
 #include "platform/linux/display.h"
+#include "platform/linux/job_control.h"
 #include "platform/linux/monotonic_clock.h"
 #include "platform/linux/terminal_display.h"
 #include "platform/linux/terminal_text.h"
+#include "platform/linux/write_all.h"
 
 namespace {
 
 constexpr char ENTER[] = "\x1b[?1049h\x1b[?25l\x1b[2J";
 // Also ends a synchronized update that a break cut short, so the terminal shows the main screen at once.
 constexpr char RESTORE[] = "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[?1049l";
+// The Linux console has no alternate screen: the picture is cleared away instead.
+constexpr char RESTORE_CONSOLE[] = "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[?1049l\x1b[H\x1b[2J";
 // Terminals that know these marks show the frame between them all at once.
 constexpr char BEGIN_UPDATE[] = "\x1b[?2026h";
 constexpr char END_UPDATE[] = "\x1b[?2026l";
@@ -30,10 +37,14 @@ constexpr size_t FRAMING_BYTES = sizeof BEGIN_UPDATE + sizeof CLEAR + sizeof END
 // A terminal shows no more than this; faster, it would drop most frames unseen and the figure would jump.
 constexpr int64_t FRAME_NANOSECONDS = NANOSECONDS_PER_SECOND / 60;
 
-volatile sig_atomic_t entered = 0;
+volatile sig_atomic_t entered = 0;    // the run uses this display
+volatile sig_atomic_t on_screen = 0;  // the alternate screen and the hidden cursor are ours now
 volatile sig_atomic_t resized = 0;
+sig_atomic_t seen_continues = 0;
 
 Glyphs glyphs = Glyphs::braille;
+const char* restore = RESTORE;
+size_t restore_length = sizeof RESTORE - 1;
 PictureLayout layout;
 // Sized for the terminal, grown only when a resize needs more.
 std::vector<uint8_t> cells;
@@ -46,26 +57,10 @@ void on_resize(int)
     resized = 1;
 }
 
-// Safe inside a signal handler. Returns 0, or the error that stopped it.
-int write_all(const void* bytes, size_t length)
-{
-    const char* next = static_cast<const char*>(bytes);
-    while (length > 0) {
-        const ssize_t written = write(1, next, length);
-        if (written < 0 && errno != EINTR)
-            return errno;
-        if (written > 0) {
-            next += written;
-            length -= static_cast<size_t>(written);
-        }
-    }
-    return 0;
-}
-
 // A terminal that hung up ends the run like a key; any other failure ends it with an error.
 void write_frame(const void* bytes, size_t length)
 {
-    const int error = write_all(bytes, length);
+    const int error = write_all(1, bytes, length);
     if (error == EIO)
         display_gone = true;
     else if (error != 0)
@@ -107,60 +102,89 @@ void wait_for_frame_time()
     next_frame_time += FRAME_NANOSECONDS;
 }
 
+// The shell may have written on the screen and reset it while the job was stopped.
+void notice_continues()
+{
+    if (seen_continues != continues()) {
+        seen_continues = continues();
+        on_screen = 0;
+    }
+}
+
+// In the foreground, with the screen ours: taken again after a stop, whatever the shell did to it
+// meanwhile, and redrawn whole. False in the background, where nothing may be written.
+bool take_screen()
+{
+    if (!wait_for_foreground(1))
+        return false;
+    notice_continues();
+    if (on_screen == 0) {
+        on_screen = 1;
+        lay_out();
+        write_frame(ENTER, sizeof ENTER - 1);
+    }
+    return true;
+}
+
 }  // namespace
 
 void terminal_enter()
 {
     std::setlocale(LC_CTYPE, "");
-    glyphs = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0 ? Glyphs::braille : Glyphs::ascii;
+    // The Linux console's fonts have no braille, and Debian's (console-setup's Lat15 and Uni2 at 16 pixels)
+    // no upper or lower half blocks either: ASCII is what every one of them shows.
+    const char* term = std::getenv("TERM");
+    const bool console = term != nullptr && std::strcmp(term, "linux") == 0;
+    const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    glyphs = utf8 && !console ? Glyphs::braille : Glyphs::ascii;
+    restore = console ? RESTORE_CONSOLE : RESTORE;
+    restore_length = console ? sizeof RESTORE_CONSOLE - 1 : sizeof RESTORE - 1;
     struct sigaction action = {};
     action.sa_handler = on_resize;
     action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
+    sigfillset(&action.sa_mask);
     sigaction(SIGWINCH, &action, nullptr);
-    lay_out();
+    seen_continues = continues();
     entered = 1;
-    write_frame(ENTER, sizeof ENTER - 1);
     next_frame_time = monotonic_now();
 }
 
+// A stop held back until the frame is out: so no frame is drawn after the handler gave the screen back.
 void terminal_present(const FrameBuffer& frame)
 {
     if (display_gone)
         return;
-    const bool relaid = resized != 0;
-    if (relaid) {
-        resized = 0;
-        lay_out();
-    }
-    uint8_t* at = append(text.data(), BEGIN_UPDATE, sizeof BEGIN_UPDATE - 1);
-    if (relaid)
-        at = append(at, CLEAR, sizeof CLEAR - 1);
-    render_braille(frame, layout, cells.data());
-    at += compose_update(cells.data(), shown.data(), layout, glyphs, at);
-    at = append(at, END_UPDATE, sizeof END_UPDATE - 1);
     wait_for_frame_time();
-    write_frame(text.data(), static_cast<size_t>(at - text.data()));
+    hold_stops();
+    if (take_screen() && !display_gone) {
+        const bool relaid = resized != 0;
+        if (relaid) {
+            resized = 0;
+            lay_out();
+        }
+        uint8_t* at = append(text.data(), BEGIN_UPDATE, sizeof BEGIN_UPDATE - 1);
+        if (relaid)
+            at = append(at, CLEAR, sizeof CLEAR - 1);
+        render_braille(frame, layout, cells.data());
+        at += compose_update(cells.data(), shown.data(), layout, glyphs, at);
+        at = append(at, END_UPDATE, sizeof END_UPDATE - 1);
+        write_frame(text.data(), static_cast<size_t>(at - text.data()));
+    }
+    allow_stops();
 }
 
 void terminal_restore()
 {
-    if (entered == 0)
-        return;
-    write_all(RESTORE, sizeof RESTORE - 1);
+    hold_stops();
+    restore_terminal_from_signal();
     entered = 0;
+    allow_stops();
 }
 
 void restore_terminal_from_signal()
 {
-    if (entered != 0)
-        write_all(RESTORE, sizeof RESTORE - 1);
-}
-
-void resume_terminal_from_signal()
-{
-    if (entered == 0)
-        return;
-    write_all(ENTER, sizeof ENTER - 1);
-    resized = 1;
+    if (entered != 0 && on_screen != 0 && terminal_is_ours(1)) {
+        on_screen = 0;
+        write_all(1, restore, restore_length);
+    }
 }

@@ -5,8 +5,6 @@
 void terminal_enter();
 void terminal_present(const FrameBuffer& frame);
 void terminal_restore();
-// Safe inside a signal handler: while the terminal display is on, one write of a prepared sequence
-// that gives back the main screen, the cursor and the usual attributes.
+// Safe inside a signal handler: while the screen is the run's and the job is in the foreground, one write
+// of a prepared sequence that gives back the main screen, the cursor and the usual attributes.
 void restore_terminal_from_signal();
-// Safe inside a signal handler: after a stop, the alternate screen again, and the whole picture at the next frame.
-void resume_terminal_from_signal();

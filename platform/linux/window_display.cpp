@@ -1,9 +1,11 @@
 // The window display: SDL2 full screen at the desktop's own resolution, the frame scaled (nearest
 // neighbour, no smoothing) to the largest 4:3 size, centred on black, and shown once per refresh.
 #include <SDL.h>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include "platform/expand_bits.h"
+#include "platform/linux/quiet_stderr.h"
 #include "platform/linux/refresh_pacer.h"
 #include "platform/linux/window_display.h"
 #include "platform/linux/window_renderer.h"
@@ -17,6 +19,7 @@ constexpr int FALLBACK_REFRESH_HZ = 60;
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
+char failure[256];  // why no window opened, when known
 
 // SDL's dummy and offscreen drivers start anywhere but show nothing to anyone.
 bool shows_on_a_screen(const char* driver)
@@ -26,12 +29,16 @@ bool shows_on_a_screen(const char* driver)
 
 // SDL's drivers for the desktop session this runs in, from the session's own variables; none outside
 // one, so a console or a service never has SDL probing (and its libraries complaining on standard error).
+bool is_set(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
 const char* desktop_drivers()
 {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const bool has_x11 = x11 != nullptr && *x11 != '\0';
-    const bool has_wayland = wayland != nullptr && *wayland != '\0';
+    const bool has_x11 = is_set("DISPLAY");
+    const bool has_wayland = is_set("WAYLAND_DISPLAY");
     if (has_x11 && has_wayland)
         return "x11,wayland";
     if (has_x11)
@@ -67,7 +74,31 @@ bool make_window()
     return true;
 }
 
+// Xlib and libwayland write a message only when a display was found and answered: an X server that
+// refuses the client says why. `said` is the first line they wrote.
+void explain_failure(bool started, const char* said)
+{
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!started && is_set("DISPLAY") && *said != '\0')
+        std::snprintf(failure, sizeof failure, "the display refused the connection (%s)", said);
+    else if (!started && !is_set("DISPLAY") && wayland != nullptr && *wayland != '/' && !is_set("XDG_RUNTIME_DIR"))
+        std::snprintf(failure, sizeof failure, "WAYLAND_DISPLAY is set but XDG_RUNTIME_DIR, where its socket is, is not");
+    else if (!started && is_set("DISPLAY"))
+        std::snprintf(failure, sizeof failure, "cannot connect to the display %s (%s)", std::getenv("DISPLAY"), SDL_GetError());
+    else if (!started)
+        std::snprintf(failure, sizeof failure, "the video system did not start (%s)", SDL_GetError());
+    else if (!shows_on_a_screen(SDL_GetCurrentVideoDriver()))
+        std::snprintf(failure, sizeof failure, "SDL's video driver \"%s\" shows nothing on a screen", SDL_GetCurrentVideoDriver());
+    else
+        std::snprintf(failure, sizeof failure, "no window could be made (%s)", SDL_GetError());
+}
+
 }  // namespace
+
+const char* window_failure()
+{
+    return failure[0] != '\0' ? failure : nullptr;
+}
 
 bool prepare_window()
 {
@@ -80,10 +111,16 @@ bool prepare_window()
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers);
     // Xlib's handlers are the process's, not a connection's: set before SDL connects, they cover it all.
     watch_x11_connection();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return false;
-    if (shows_on_a_screen(SDL_GetCurrentVideoDriver()) && make_window())
+    // The libraries' lines come while the video system starts and the renderer is tried; the program
+    // has its own one line for when no window opens.
+    quiet_stderr();
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    const bool made = started && shows_on_a_screen(SDL_GetCurrentVideoDriver()) && make_window();
+    char said[160];
+    restore_stderr(said, sizeof said);
+    if (made)
         return true;
+    explain_failure(started, said);
     close_window();
     return false;
 }

@@ -5,6 +5,8 @@
 // Starts SDL's video and makes the full-screen window, still hidden; false when there is no real desktop
 // or no window can be made, with nothing left open.
 bool prepare_window();
+// Why prepare_window found no window, in a few words for the program's one line; nullptr when unknown.
+const char* window_failure();
 // Opens the prepared window on the screen.
 void show_window();
 // Presents the frame once, at the next refresh.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <cstdio>
 #include "platform/linux/keyboard.h"
+#include "platform/linux/quiet_stderr.h"
 #include "platform/linux/x11_connection.h"
 
 namespace {
@@ -21,6 +22,7 @@ struct sigaction saved_segv_action;
 [[noreturn]] void end_run(const char* line)
 {
     restore_keyboard();
+    restore_stderr_now();
     std::fputs(line, stderr);
     std::fflush(stderr);
     _exit(1);
@@ -47,6 +49,7 @@ void on_fault_during_setup(int signal_number)
     pollfd connection = {connection_fd, POLLRDHUP, 0};
     if (poll(&connection, 1, 0) == 1 && (connection.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0) {
         restore_keyboard_from_signal();
+        restore_stderr_now();
         [[maybe_unused]] const ssize_t written = write(2, LOST, sizeof LOST - 1);
         _exit(1);
     }

@@ -1,17 +1,21 @@
 // Xvfb started with -displayfd (it writes the display number it took once it accepts clients), the
 // program in a bash subshell that execs it, and ffmpeg's x11grab for screenshots.
 #include "tests/support/desktop.h"
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <random>
 #include <sstream>
 
 namespace {
 
 constexpr double POLL_SECONDS = 0.02;
+constexpr double SERVER_STOP_SECONDS = 5;
 
 std::string trimmed(std::string text)
 {
@@ -69,18 +73,61 @@ double cpu_seconds(int pid)
     return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-XServer::XServer(int screen_width, int screen_height, const TempDir& dir) : width(screen_width), height(screen_height)
+namespace {
+
+// Xvfb as a child of this process: its standard output and error to `log`, the display number to `number_file`.
+int start_xvfb(const std::vector<std::string>& arguments, const std::string& log, const std::string& number_file)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int in = open("/dev/null", O_RDONLY);
+        const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int number = open(number_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || number < 0)
+            _exit(127);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(out, 2);
+        dup2(number, 3);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return child;
+}
+
+// A cookie file for the server; clients are given none of it.
+std::string make_cookie_file(const std::string& name)
+{
+    std::random_device entropy;
+    char cookie[33];
+    for (int i = 0; i < 32; i += 8)
+        std::snprintf(cookie + i, 9, "%08x", entropy());
+    run_bash("xauth -q -f " + name + " add :0 MIT-MAGIC-COOKIE-1 " + cookie);
+    return name;
+}
+
+}  // namespace
+
+XServer::XServer(int screen_width, int screen_height, const TempDir& dir, bool authorized_only)
+    : width(screen_width), height(screen_height)
 {
     // Files of their own per server: one test may start the next server before the last has gone.
     static int servers = 0;
     const std::string name = dir.path + "/xvfb-" + std::to_string(++servers);
-    const std::string number_file = name + "-display", pid_file = name + "-pid";
+    const std::string number_file = name + "-display";
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     // -noreset: otherwise the server resets each time its last client leaves (an xdotool poll before the
     // program has connected), and a program connecting just then is turned away.
-    run_bash("Xvfb -displayfd 3 -screen 0 " + screen + " -nolisten tcp -noreset 3> " + number_file + " > " + name +
-             "-log 2>&1 < /dev/null & echo $! > " + pid_file);
-    pid = std::atoi(read_file(pid_file).c_str());
+    std::vector<std::string> arguments = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+    if (authorized_only) {
+        arguments.push_back("-auth");
+        arguments.push_back(make_cookie_file(name + "-cookies"));
+    }
+    pid = start_xvfb(arguments, name + "-log", number_file);
     const double deadline = monotonic_seconds() + 10;
     while (monotonic_seconds() < deadline) {
         const std::string number = read_file(number_file);
@@ -98,11 +145,21 @@ XServer::~XServer()
     stop();
 }
 
+// A server that has ended stays a zombie until it is reaped, and a zombie still answers kill -0: so
+// the wait is for waitpid, with a deadline.
 void XServer::stop()
 {
     if (pid > 0) {
         kill(pid, SIGTERM);
-        run_bash("while kill -0 " + std::to_string(pid) + " 2>/dev/null; do sleep 0.02; done");
+        const double deadline = monotonic_seconds() + SERVER_STOP_SECONDS;
+        while (waitpid(pid, nullptr, WNOHANG) == 0) {
+            if (monotonic_seconds() >= deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+                break;
+            }
+            sleep_seconds(POLL_SECONDS);
+        }
     }
     pid = 0;
 }

@@ -8,15 +8,17 @@
 
 struct XServer {
     // Starts Xvfb with one screen of width x height; display stays empty when it does not come up.
-    XServer(int width, int height, const TempDir& dir);
+    // With `authorized_only`, it accepts only clients that show a cookie of its own (none of them does).
+    XServer(int width, int height, const TempDir& dir, bool authorized_only = false);
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
+    // Ends the server and reaps it: SIGTERM, and SIGKILL if it has not ended within a few seconds.
     void stop();
 
     int width, height;
     std::string display;  // ":N"
-    int pid = 0;
+    int pid = 0;  // a child of this process, so that it can be reaped
 };
 
 // A bash command started in the background with its output redirected by the caller; it is killed

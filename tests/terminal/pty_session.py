@@ -2,6 +2,7 @@
 test: what the program writes, keys typed at it, resizes, signals, and the terminal's modes."""
 import fcntl
 import os
+import resource
 import select
 import signal
 import struct
@@ -17,7 +18,7 @@ class PtySession:
     """The program as the foreground job of a terminal of its own. The test keeps the terminal's own
     end (the slave) open too, to read its modes and the input left in it after the program ends."""
 
-    def __init__(self, argv, env, columns, rows):
+    def __init__(self, argv, env, columns, rows, controlling=True):
         self.master, self.slave = os.openpty()
         set_size(self.slave, columns, rows)
         self.modes_before = termios.tcgetattr(self.slave)
@@ -26,8 +27,16 @@ class PtySession:
         self.pid = os.fork()
         if self.pid == 0:
             try:
+                # Signals that dump core end the program in some tests; no core file is wanted.
+                resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+                # Python ignores these two for itself; a program started from a shell has them at their defaults.
+                signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+                signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
                 os.setsid()
-                fcntl.ioctl(self.slave, termios.TIOCSCTTY, 0)
+                # Without it the terminal is only where the program's descriptors lead, as a console
+                # its output was sent to: no job control applies there.
+                if controlling:
+                    fcntl.ioctl(self.slave, termios.TIOCSCTTY, 0)
                 for fd in (0, 1, 2):
                     os.dup2(self.slave, fd)
                 os.close(self.master)
@@ -97,6 +106,12 @@ class PtySession:
         if os.WIFSIGNALED(self.status):
             return ("signal", os.WTERMSIG(self.status))
         return ("exit", os.WEXITSTATUS(self.status))
+
+    def child_pid(self):
+        """The process the program (a shell) started last, or None."""
+        with open(f"/proc/{self.pid}/task/{self.pid}/children") as children:
+            pids = children.read().split()
+        return int(pids[-1]) if pids else None
 
     def modes(self):
         return termios.tcgetattr(self.slave)

@@ -43,7 +43,7 @@ class Screen:
 
     def control(self, parameters, final):
         if final == "H":
-            row, column = (int(n) for n in parameters.split(";"))
+            row, column = (int(n) for n in parameters.split(";")) if parameters else (1, 1)
             if not (1 <= row <= self.rows and 1 <= column <= self.columns):
                 raise ScreenError(f"cursor move to {row};{column} on a {self.columns} x {self.rows} screen")
             self.row, self.column = row - 1, column - 1

@@ -1,0 +1,71 @@
+// BREAKS.COM 23 | 1B: takes the break keys as ATTRACT.COM does, then calls the named interrupt as DOS
+// (INT 23h, on a Ctrl-C it found) or the BIOS (INT 1Bh, on Ctrl-Break) would, and prints whether the
+// break was noted as a key and whether both vectors were given back afterwards.
+#include <stdint.h>
+#include "platform/dos/break_keys.h"
+#include "platform/dos/harness/harness.h"
+
+namespace {
+
+constexpr unsigned TAIL_CAPACITY = 16;
+constexpr char USAGE[] = "usage: BREAKS 23|1B\r\n";
+
+bool same_text(const char* a, const char* b)
+{
+    while (*a != '\0' && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+// INT 21h, 35h: the vector as ES:BX, read into one number.
+uint32_t vector_of(uint8_t number)
+{
+    uint16_t offset = 0;
+    uint16_t segment = 0;
+    asm volatile("pushw %%es\n\t"
+                 "int $0x21\n\t"
+                 "movw %%es, %w1\n\t"
+                 "popw %%es"
+                 : "=b"(offset), "=r"(segment)
+                 : "a"(static_cast<uint16_t>(0x3500 | number))
+                 : "cc", "memory");
+    return static_cast<uint32_t>(segment) << 16 | offset;
+}
+
+void say(const char* line)
+{
+    unsigned length = 0;
+    while (line[length] != '\0')
+        ++length;
+    write_stdout(line, length);
+}
+
+}  // namespace
+
+int main()
+{
+    char tail[TAIL_CAPACITY];
+    read_command_tail(tail, TAIL_CAPACITY);
+    const char* name = tail;
+    while (*name == ' ')
+        ++name;
+    const bool dos_break = same_text(name, "23");
+    if (!dos_break && !same_text(name, "1B")) {
+        say(USAGE);
+        return 1;
+    }
+    const uint32_t dos_vector = vector_of(0x23);
+    const uint32_t bios_vector = vector_of(0x1B);
+    take_break_keys();
+    say(break_typed() ? "break noted before\r\n" : "no break yet\r\n");
+    if (dos_break)
+        asm volatile("int $0x23" : : : "memory");
+    else
+        asm volatile("int $0x1b" : : : "memory");
+    say(break_typed() ? "break noted\r\n" : "break not noted\r\n");
+    give_back_break_keys();
+    say(vector_of(0x23) == dos_vector && vector_of(0x1B) == bios_vector ? "vectors given back\r\n" : "vectors not given back\r\n");
+    return 0;
+}
