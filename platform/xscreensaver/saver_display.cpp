@@ -1,0 +1,55 @@
+// Each frame: the window's news first (a new size or an expose means painting it all), then the frame,
+// then the rest of its period slept out. The run ends when the window does.
+#include "platform/xscreensaver/saver_display.h"
+#include <X11/Xlib.h>
+#include "platform/linux/monotonic_clock.h"
+#include "platform/linux/refresh_pacer.h"
+#include "platform/platform.h"
+#include "platform/xscreensaver/frame_painter.h"
+#include "platform/xscreensaver/saver_window.h"
+
+namespace {
+
+// Xlib cannot tell a screen's refresh rate.
+constexpr int REFRESH_HZ = 60;
+constexpr int64_t NANOSECONDS_PER_MICROSECOND = 1000;
+
+const Canvas* canvas = nullptr;
+bool painted = false;
+
+}  // namespace
+
+void start_saver_display(const SaverOptions& options)
+{
+    canvas = &open_saver_window(options);
+    if (options.delay_microseconds >= 0)
+        start_pacer(options.delay_microseconds * NANOSECONDS_PER_MICROSECOND);
+    else
+        start_refresh_pacer(REFRESH_HZ);
+}
+
+void enter_graphics_mode()
+{
+    show_saver_window();
+}
+
+void present_frame(const FrameBuffer& frame)
+{
+    const bool everything = take_window_events() || !painted;
+    if (window_ended())
+        return;
+    paint_frame(*canvas, frame, everything);
+    painted = true;
+    finish_drawing();
+    pace_present();
+}
+
+bool key_waiting()
+{
+    return window_ended();
+}
+
+void restore_text_mode()
+{
+    close_saver_window();
+}
