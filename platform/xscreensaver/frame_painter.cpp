@@ -1,47 +1,44 @@
-// For now every frame is painted whole: the screen black, then each run of lit pixels of a frame row as
-// one white rectangle.
+// Only the screen cells whose frame pixel changed are filled, white or black, so a frame costs the
+// server about as much at 3840 x 2160 as at 640 x 480; painting it all is the same after a black screen.
 #include "platform/xscreensaver/frame_painter.h"
+#include "platform/screen_changes.h"
 
 namespace {
 
-constexpr int MOST_RECTANGLES = FRAME_WIDTH * FRAME_HEIGHT / 2;
+// Static: the batch and its X copy are some 100 KB.
+struct Painter {
+    ScreenLayout layout;
+    FrameBuffer shown;
+    RectBatch batch;
+    XRectangle rectangles[RectBatch::CAPACITY];
+};
 
-XRectangle lit_runs[MOST_RECTANGLES];
+Painter painter;
 
-bool lit(const FrameBuffer& frame, int column, int row)
+// X coordinates are 16-bit; X screens are smaller than that.
+void fill(const Canvas& canvas, GC gc, const ScreenRect* rects, int count)
 {
-    return (frame.bytes[row * FRAME_STRIDE + column / 8] & PIXEL_BIT[column % 8]) != 0;
+    for (int at = 0; at < count; ++at)
+        painter.rectangles[at] = {static_cast<short>(rects[at].x), static_cast<short>(rects[at].y),
+                                  static_cast<unsigned short>(rects[at].width), static_cast<unsigned short>(rects[at].height)};
+    if (count > 0)
+        XFillRectangles(canvas.connection, canvas.window, gc, painter.rectangles, count);
 }
 
 }  // namespace
 
-void paint_frame(const Canvas& canvas, const FrameBuffer& frame, bool)
+void paint_frame(const Canvas& canvas, const FrameBuffer& frame, bool everything)
 {
-    int width = canvas.width, height = canvas.height;
-    if (static_cast<long>(width) * FRAME_HEIGHT > static_cast<long>(height) * FRAME_WIDTH)
-        width = static_cast<int>(static_cast<long>(height) * FRAME_WIDTH / FRAME_HEIGHT);
-    else
-        height = static_cast<int>(static_cast<long>(width) * FRAME_HEIGHT / FRAME_WIDTH);
-    const int left = (canvas.width - width) / 2, top = (canvas.height - height) / 2;
-    auto x_of = [&](int column) { return left + static_cast<int>(static_cast<long>(column) * width / FRAME_WIDTH); };
-    auto y_of = [&](int row) { return top + static_cast<int>(static_cast<long>(row) * height / FRAME_HEIGHT); };
-    int count = 0;
-    for (int row = 0; row < FRAME_HEIGHT; ++row) {
-        const int y = y_of(row), row_height = y_of(row + 1) - y;
-        for (int column = 0; column < FRAME_WIDTH;) {
-            if (!lit(frame, column, row)) {
-                ++column;
-                continue;
-            }
-            const int first = column;
-            while (column < FRAME_WIDTH && lit(frame, column, row))
-                ++column;
-            const int x = x_of(first);
-            if (row_height > 0 && x_of(column) > x)
-                lit_runs[count++] = {static_cast<short>(x), static_cast<short>(y), static_cast<unsigned short>(x_of(column) - x),
-                                     static_cast<unsigned short>(row_height)};
-        }
+    if (everything) {
+        lay_out_screen(painter.layout, canvas.width, canvas.height);
+        XFillRectangle(canvas.connection, canvas.window, canvas.unlit, 0, 0, static_cast<unsigned>(canvas.width),
+                       static_cast<unsigned>(canvas.height));
+        clear(painter.shown);
     }
-    XFillRectangle(canvas.connection, canvas.window, canvas.unlit, 0, 0, static_cast<unsigned>(canvas.width), static_cast<unsigned>(canvas.height));
-    XFillRectangles(canvas.connection, canvas.window, canvas.lit, lit_runs, count);
+    for (int row = 0; row < FRAME_HEIGHT;) {
+        row = collect_changes(painter.layout, painter.shown, frame, row, painter.batch);
+        fill(canvas, canvas.lit, painter.batch.lit, painter.batch.lit_count);
+        fill(canvas, canvas.unlit, painter.batch.unlit, painter.batch.unlit_count);
+    }
+    painter.shown = frame;
 }
