@@ -12,7 +12,7 @@ BENCH_FLAGS ?=
 all: build
 
 $(BUILD)/CMakeCache.txt:
-	@tools/need-packages cmake g++ libgtest-dev libsdl2-dev
+	@tools/need-packages cmake g++ libgtest-dev libsdl2-dev libx11-dev
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 
 build: $(BUILD)/CMakeCache.txt
@@ -22,7 +22,7 @@ run: build
 	$(BUILD)/attractor
 
 test: build
-	@tools/need-packages faketime ffmpeg python3 dosbox xvfb xauth xdotool openbox imagemagick
+	@tools/need-packages faketime ffmpeg python3 dosbox xvfb xauth xdotool openbox imagemagick xscreensaver man-db mandoc desktop-file-utils libxml2-utils
 	@tools/need-npm-modules tests/web
 	ctest --test-dir $(BUILD) --output-on-failure -j$$(nproc)
 
