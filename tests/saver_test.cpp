@@ -3,7 +3,6 @@
 // its own window, and under the real xscreensaver daemon as a user has it.
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
-#include <sys/stat.h>
 #include <signal.h>
 #include <unistd.h>
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "tests/support/desktop.h"
 #include "tests/support/process.h"
 #include "tests/support/screen_frame.h"
+#include "tests/support/screensaver_daemon.h"
 #include "tests/support/stream_frames.h"
 
 namespace {
@@ -331,83 +331,39 @@ bool gone_within(const std::string& name, const std::string& display, double sec
     return true;
 }
 
-// The daemon as a user runs it: as an unprivileged user (it refuses root), with a settings file of its
-// own that runs the module alone, from its programs line, under a clock preloaded to the seed's second.
+// The daemon runs the module alone from its programs line, under a clock preloaded to the seed's second.
 class Daemon : public Saver {
 protected:
-    std::string as_user, home, log;
-    std::unique_ptr<Background> daemon;
+    std::unique_ptr<ScreensaverDaemon> daemon;
+    std::string log;
 
     void SetUp() override
     {
         Saver::SetUp();
         if (IsSkipped())
             return;
-        for (const char* tool : {"xscreensaver", "xscreensaver-command", "setpriv"})
-            if (!have_command(tool))
-                GTEST_SKIP() << tool << " is not installed";
-        // Everything the daemon's user reads lies in a folder it may enter, the module's copy included.
-        chmod(dir.path.c_str(), 0755);
-        home = file("home");
-        const std::string bin = file("bin");
-        std::filesystem::create_directories(bin);
-        std::filesystem::create_directories(home);
-        std::filesystem::copy_file(SAVER, bin + "/attractor-saver");
-        // The daemon splits a value at its spaces even in quotes, so the time is given in epoch seconds.
-        std::ofstream(home + "/.xscreensaver") << "mode: one\nselected: 0\ntimeout: 1:00:00\nlock: False\nsplash: False\n"
-                                                  "fade: False\nunfade: False\n"
-                                                  "programs: ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 TZ=UTC LD_PRELOAD="
-                                               << LIBFAKETIME << " FAKETIME_FMT=%s FAKETIME=@" << 1769472000 + SEED
-                                               << " FAKETIME_DONT_FAKE_MONOTONIC=1 attractor-saver -root \\n\n";
-        if (geteuid() == 0) {
-            as_user = "setpriv --reuid=nobody --regid=nogroup --init-groups ";
-            run_bash("chown -R nobody:nogroup " + home);
-        }
-        log = file("xscreensaver-log");
+        if (!have_screensaver_daemon())
+            GTEST_SKIP() << "xscreensaver, xscreensaver-command or setpriv is not installed";
         frames = stream_frames(ATTRACTOR, SEED, STREAM_FRAMES, dir);
         ASSERT_TRUE(start_server(1280, 960));
-        daemon = std::make_unique<Background>(as_user + user_environment() + " PATH=" + bin + ":/usr/bin:/bin xscreensaver -no-splash > " + log +
-                                                  " 2>&1",
-                                              dir);
-    }
-
-    void TearDown() override
-    {
-        if (daemon != nullptr) {
-            command("-exit");
-            daemon->wait_for_exit(END_SECONDS);
-        }
-    }
-
-    std::string user_environment() const { return "env -i HOME=" + home + " DISPLAY=" + server->display; }
-
-    int command(const std::string& option) const
-    {
-        return run_bash(as_user + user_environment() + " xscreensaver-command " + option + " > /dev/null 2>&1");
-    }
-
-    // The daemon takes a moment to start listening.
-    bool activate() const
-    {
-        const double deadline = monotonic_seconds() + START_SECONDS;
-        while (command("-activate") != 0) {
-            if (monotonic_seconds() >= deadline)
-                return false;
-            sleep_seconds(0.1);
-        }
-        return true;
+        // The daemon splits a value at its spaces even in quotes, so the time is given in epoch seconds.
+        daemon = std::make_unique<ScreensaverDaemon>(
+            *server, dir, SAVER,
+            "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 TZ=UTC LD_PRELOAD=" + LIBFAKETIME +
+                " FAKETIME_FMT=%s FAKETIME=@" + std::to_string(1769472000 + SEED) + " FAKETIME_DONT_FAKE_MONOTONIC=1 attractor-saver -root");
+        log = daemon->log;
     }
 };
 
 TEST_F(Daemon, ShowsTheStreamsFramesAndEndsOnDeactivate)
 {
-    ASSERT_TRUE(activate()) << read_file(log);
+    ASSERT_TRUE(daemon->activate(START_SECONDS)) << read_file(log);
     // Twice the frame's size: every frame pixel a 2 x 2 block of the screen.
     const int first = frame_shown_after(0, {1280, 960});
     ASSERT_GT(first, 0) << read_file(log);
     EXPECT_GT(frame_shown_after(first, {1280, 960}), first);
     EXPECT_EQ(processes_on("attractor-saver", server->display).size(), 1u);
-    ASSERT_EQ(command("-deactivate"), 0);
+    ASSERT_EQ(daemon->command("-deactivate"), 0);
     EXPECT_TRUE(gone_within("attractor-saver", server->display, END_SECONDS));
     // The module's standard output and errors go to the daemon's log: nothing of it is there.
     const std::string written = read_file(log);
