@@ -85,7 +85,7 @@ protected:
         const double deadline = monotonic_seconds() + START_SECONDS;
         std::string fault;
         do {
-            const Shown shown = frame_shown(cropped(screenshot(*server, dir), server->width, area), area.width, area.height);
+            const Shown shown = frame_shown(cropped(screen(), server->width, area), area.width, area.height);
             const int index = shown.fault.empty() ? frame_index(shown, frames) : -1;
             if (index > after)
                 return index;
@@ -94,6 +94,19 @@ protected:
         } while (monotonic_seconds() < deadline);
         ADD_FAILURE() << "no frame after " << after << " shown in " << area.width << "x" << area.height << ": " << fault;
         return -1;
+    }
+
+    // ffmpeg reads an 8-bit screen's pixels as fixed colours, ImageMagick's import through its colormap.
+    bool colormapped = false;
+    std::vector<unsigned char> screen() const
+    {
+        if (!colormapped)
+            return screenshot(*server, dir);
+        const std::string shot = file("screen.rgb");
+        std::remove(shot.c_str());
+        run_bash("import -display " + server->display + " -window root -depth 8 rgb:" + shot);
+        const std::string bytes = read_file(shot);
+        return {bytes.begin(), bytes.end()};
     }
 
     void expect_quiet() const
@@ -238,6 +251,29 @@ TEST_F(GivenWindow, ALostConnectionEndsTheRunWithOneLineAndStatusOne)
     EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 1);
     EXPECT_EQ(read_file(file("errors")), "attractor-saver: lost the connection to the display\n");
     EXPECT_EQ(read_file(file("output")), "");
+}
+
+TEST_F(Saver, DrawsOnTheVisualsXscreensaverHandsOut)
+{
+    frames = stream_frames(ATTRACTOR, SEED, STREAM_FRAMES, dir);
+    // TrueColor at 24 and 16 bits, and the 8-bit screen's PseudoColor, where black and white come from the colormap.
+    for (const int depth : {24, 16, 8}) {
+        SCOPED_TRACE(std::to_string(depth) + " bits");
+        if (depth == 8 && !have_command("import"))
+            GTEST_SKIP() << "ImageMagick's import is not installed (for the 8-bit screen's screenshots)";
+        colormapped = depth == 8;
+        server = std::make_unique<XServer>(SCREEN_WIDTH, SCREEN_HEIGHT, dir, depth);
+        ASSERT_FALSE(server->display.empty());
+        TestWindow window(*server, {1280, 960});
+        run_bash("DISPLAY=" + server->display + " xdotool mousemove " + std::to_string(SCREEN_WIDTH - 1) + " " +
+                 std::to_string(SCREEN_HEIGHT - 1));
+        auto saver = start_saver("-window-id " + window.hex());
+        const int first = frame_shown_after(0, {1280, 960});
+        EXPECT_GT(frame_shown_after(first, {1280, 960}), first);
+        kill(saver->pid(), SIGTERM);
+        EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 0);
+        expect_quiet();
+    }
 }
 
 TEST_F(Saver, ItsOwnWindowEndsOnAKeyOrItsCloseButton)

@@ -78,11 +78,12 @@ bool parse_options(int argc, const char* const* argv, SaverOptions& options, std
                 usage = true;
                 return false;
             }
-            // Only black and white are drawn, which every visual has: the visual asked for changes nothing.
             if (name[1] == 'd')
                 options.display_name = text;
         } else if (std::strcmp(name, "-mono") == 0 || std::strcmp(name, "-install") == 0 || std::strcmp(name, "-fps") == 0) {
-            // Black and white already; no colours to install; a frame rate drawn in a corner would change the frames.
+            // Accepted as every module accepts them, and nothing to do: only black and white are drawn, which
+            // every visual and colormap has (so -visual changes nothing either), and a frame rate drawn over
+            // the picture would change the frames.
         } else if (std::strcmp(name, "-help") == 0 || std::strcmp(name, "-h") == 0) {
             options.help = true;
         } else {

@@ -69,13 +69,13 @@ double cpu_seconds(int pid)
     return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-XServer::XServer(int screen_width, int screen_height, const TempDir& dir) : width(screen_width), height(screen_height)
+XServer::XServer(int screen_width, int screen_height, const TempDir& dir, int depth) : width(screen_width), height(screen_height)
 {
     // Files of their own per server: one test may start the next server before the last has gone.
     static int servers = 0;
     const std::string name = dir.path + "/xvfb-" + std::to_string(++servers);
     const std::string number_file = name + "-display", pid_file = name + "-pid";
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
     // -noreset: otherwise the server resets each time its last client leaves (an xdotool poll before the
     // program has connected), and a program connecting just then is turned away.
     run_bash("Xvfb -displayfd 3 -screen 0 " + screen + " -nolisten tcp -noreset 3> " + number_file + " > " + name +

@@ -7,8 +7,9 @@
 #include "tests/support/process.h"
 
 struct XServer {
-    // Starts Xvfb with one screen of width x height; display stays empty when it does not come up.
-    XServer(int width, int height, const TempDir& dir);
+    // Starts Xvfb with one screen of width x height at `depth` bits per pixel; display stays empty when
+    // it does not come up.
+    XServer(int width, int height, const TempDir& dir, int depth = 24);
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
