@@ -382,10 +382,11 @@ protected:
             GTEST_SKIP() << "xscreensaver, xscreensaver-command or setpriv is not installed";
         frames = stream_frames(ATTRACTOR, SEED, STREAM_FRAMES, dir);
         ASSERT_TRUE(start_server(1280, 960));
-        // The daemon splits a value at its spaces even in quotes, so the time is given in epoch seconds.
+        // The daemon splits a value at its spaces even in quotes, so the time is given in epoch seconds; and
+        // it takes a word before a colon for a visual's name, so the sanitizers get one option only.
         daemon = std::make_unique<ScreensaverDaemon>(
             *server, dir, SAVER,
-            "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 TZ=UTC LD_PRELOAD=" + LIBFAKETIME +
+            "ASAN_OPTIONS=verify_asan_link_order=0 TZ=UTC LD_PRELOAD=" + LIBFAKETIME +
                 " FAKETIME_FMT=%s FAKETIME=@" + std::to_string(1769472000 + SEED) + " FAKETIME_DONT_FAKE_MONOTONIC=1 attractor-saver -root");
         log = daemon->log;
     }
@@ -405,6 +406,7 @@ TEST_F(Daemon, ShowsTheStreamsFramesAndEndsOnDeactivate)
     const std::string written = read_file(log);
     EXPECT_EQ(written.find("P4"), std::string::npos);
     EXPECT_EQ(written.find("attractor-saver"), std::string::npos) << written;
+    EXPECT_EQ(written.find("unrecognized"), std::string::npos) << written;
     EXPECT_LT(written.size(), 4096u) << written;
 }
 
