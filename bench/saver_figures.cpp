@@ -1,6 +1,7 @@
 // The screen saver where users feel it, on private Xvfb screens: the CPU time the module and the X server
 // use per second of animation at 1920 x 1080 and 3840 x 2160, the module's resident memory, and the time
-// from `xscreensaver-command -activate` to the first frame on the screen under the real daemon.
+// from `xscreensaver-command -activate` to the first frame on the screen under the real daemon, and from
+// `-deactivate` to the module's end.
 // Usage: saver_figures [SECONDS]; prints a table; not part of `make test`.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -18,7 +19,7 @@ namespace {
 
 const std::string SAVER = SAVER_BIN;
 constexpr double WARM_UP_SECONDS = 2;
-constexpr int ACTIVATIONS = 5;
+constexpr int ACTIVATIONS = 12;
 
 long resident_kilobytes(int pid)
 {
@@ -58,8 +59,14 @@ bool shows_white(Display* connection, int width, int height)
     return white;
 }
 
-// Seconds from -activate returning to the first frame; -1 if none came within 10 s.
-double activation_to_first_frame(int width, int height)
+struct Activation {
+    // Seconds; -1 when it did not happen within 10 s. The end is timed from the start of the command and
+    // from its return, to tell the daemon's own delays from the module's.
+    double to_first_frame, deactivation_to_end, answer_to_end;
+};
+
+// From the start of -activate to the first frame, and from the start of -deactivate to the module's end.
+Activation activate_and_deactivate(int width, int height)
 {
     TempDir dir;
     XServer server(width, height, dir);
@@ -75,13 +82,25 @@ double activation_to_first_frame(int width, int height)
         sleep_seconds(0.05);
     const double activated = monotonic_seconds();
     if (daemon.command("-activate") != 0)
-        return -1;
+        return {-1, -1, -1};
     const double deadline = activated + 10;
     while (!shows_white(connection, width, height) && monotonic_seconds() < deadline) {
     }
     const double shown = monotonic_seconds();
     XCloseDisplay(connection);
-    return shown < deadline ? shown - activated : -1;
+    const double deactivated = monotonic_seconds();
+    daemon.command("-deactivate");
+    const double answered = monotonic_seconds();
+    const bool ended = gone_within("attractor-saver", server.display, 10);
+    const double end = monotonic_seconds();
+    return {shown < deadline ? shown - activated : -1, ended ? end - deactivated : -1, ended ? end - answered : -1};
+}
+
+void print_spread(const char* what, std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    std::printf("%s at 1920 x 1080, %zu runs: median %.0f ms, from %.0f to %.0f ms\n", what, times.size(),
+                times[times.size() / 2] * 1000, times.front() * 1000, times.back() * 1000);
 }
 
 }  // namespace
@@ -96,11 +115,16 @@ int main(int argc, char** argv)
         std::printf("xscreensaver is not installed: no activation times\n");
         return 0;
     }
-    std::vector<double> times;
-    for (int run = 0; run < ACTIVATIONS; ++run)
-        times.push_back(activation_to_first_frame(1920, 1080));
-    std::sort(times.begin(), times.end());
-    std::printf("\n-activate to the first frame at 1920 x 1080, %d runs: median %.0f ms, from %.0f to %.0f ms\n", ACTIVATIONS,
-                times[times.size() / 2] * 1000, times.front() * 1000, times.back() * 1000);
+    std::vector<double> to_first_frame, to_end, answer_to_end;
+    for (int run = 0; run < ACTIVATIONS; ++run) {
+        const Activation activation = activate_and_deactivate(1920, 1080);
+        to_first_frame.push_back(activation.to_first_frame);
+        to_end.push_back(activation.deactivation_to_end);
+        answer_to_end.push_back(activation.answer_to_end);
+    }
+    std::printf("\n");
+    print_spread("-activate to the first frame", to_first_frame);
+    print_spread("-deactivate to the module's end", to_end);
+    print_spread("-deactivate's return to the module's end", answer_to_end);
     return 0;
 }

@@ -335,38 +335,6 @@ TEST_F(Saver, CommandLineErrorsAreOneLineAndStatusOne)
     }
 }
 
-// The processes of the program `name` connected to `display`, found by their environment.
-std::vector<int> processes_on(const std::string& name, const std::string& display)
-{
-    std::vector<int> found;
-    // The daemon names the screen too: ":N.0".
-    const std::string wanted = std::string("DISPLAY=") + display;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string pid = entry.path().filename().string();
-        if (pid.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        if (read_file("/proc/" + pid + "/comm") != name + "\n")
-            continue;
-        const std::string environment = '\0' + read_file("/proc/" + pid + "/environ");
-        const size_t at = environment.find('\0' + wanted);
-        const size_t after = at + 1 + wanted.size();
-        if (at != std::string::npos && after < environment.size() && (environment[after] == '\0' || environment[after] == '.'))
-            found.push_back(std::stoi(pid));
-    }
-    return found;
-}
-
-bool gone_within(const std::string& name, const std::string& display, double seconds)
-{
-    const double deadline = monotonic_seconds() + seconds;
-    while (!processes_on(name, display).empty()) {
-        if (monotonic_seconds() >= deadline)
-            return false;
-        sleep_seconds(0.02);
-    }
-    return true;
-}
-
 // The daemon runs the module alone from its programs line, under a clock preloaded to the seed's second.
 class Daemon : public Saver {
 protected:

@@ -3,6 +3,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 #include "tests/support/desktop.h"
 #include "tests/support/process.h"
 
@@ -23,6 +24,11 @@ struct ScreensaverDaemon {
     std::string as_user, home, display, log;
     std::unique_ptr<Background> daemon;
 };
+
+// The processes of the program `name` connected to `display` (as ":N" or ":N.S"), found by their environment.
+std::vector<int> processes_on(const std::string& name, const std::string& display);
+// Waits until there is none; false if one is still there after `seconds`.
+bool gone_within(const std::string& name, const std::string& display, double seconds);
 
 // The daemon's tools are installed, and (as root) the user it runs as can be switched to.
 bool have_screensaver_daemon();
