@@ -78,8 +78,9 @@ protected:
         return std::make_unique<Background>(command + " < /dev/null > " + file("output") + " 2> " + file("errors"), dir);
     }
 
-    // The first screenshot of the area that shows one of the stream's frames after `after`; a shot
-    // taken while a frame is half drawn shows none, so shots are taken until one does.
+    // The first screenshot of the area that shows one of the stream's frames after `after`; a shot taken
+    // before the module has drawn, or during a whole repaint (black, then the frame), shows none, so shots
+    // are taken until one does.
     int frame_shown_after(int after, const Area& area)
     {
         const double deadline = monotonic_seconds() + START_SECONDS;

@@ -1,29 +1,23 @@
-// Only the screen cells whose frame pixel changed are filled, white or black, so a frame costs the
-// server about as much at 3840 x 2160 as at 640 x 480; painting it all is the same after a black screen.
+// Only the screen cells whose frame pixel changed are flipped, so a frame costs the server about as much
+// at 3840 x 2160 as at 640 x 480; painting it all is the same after a black screen. A frame's flips go
+// out as one request, so no screenshot and no other client ever sees half of a frame.
 #include "platform/xscreensaver/frame_painter.h"
 #include "platform/screen_changes.h"
 
 namespace {
 
-// Static: the batch and its X copy are some 100 KB.
+// Every other pixel of every row: the most runs a frame can change.
+constexpr int MOST_FLIPS = MOST_RUNS_IN_A_ROW * FRAME_HEIGHT;
+
+// Static: the batch and the frame's X rectangles are some 1.3 MB, of which a frame touches what it uses.
 struct Painter {
     ScreenLayout layout;
     FrameBuffer shown;
-    RectBatch batch;
-    XRectangle rectangles[RectBatch::CAPACITY];
+    FlipBatch batch;
+    XRectangle flips[MOST_FLIPS];
 };
 
 Painter painter;
-
-// X coordinates are 16-bit; X screens are smaller than that.
-void fill(const Canvas& canvas, GC gc, const ScreenRect* rects, int count)
-{
-    for (int at = 0; at < count; ++at)
-        painter.rectangles[at] = {static_cast<short>(rects[at].x), static_cast<short>(rects[at].y),
-                                  static_cast<unsigned short>(rects[at].width), static_cast<unsigned short>(rects[at].height)};
-    if (count > 0)
-        XFillRectangles(canvas.connection, canvas.window, gc, painter.rectangles, count);
-}
 
 }  // namespace
 
@@ -31,14 +25,21 @@ void paint_frame(const Canvas& canvas, const FrameBuffer& frame, bool everything
 {
     if (everything) {
         lay_out_screen(painter.layout, canvas.width, canvas.height);
-        XFillRectangle(canvas.connection, canvas.window, canvas.unlit, 0, 0, static_cast<unsigned>(canvas.width),
+        XFillRectangle(canvas.connection, canvas.window, canvas.black, 0, 0, static_cast<unsigned>(canvas.width),
                        static_cast<unsigned>(canvas.height));
         clear(painter.shown);
     }
+    int count = 0;
     for (int row = 0; row < FRAME_HEIGHT;) {
-        row = collect_changes(painter.layout, painter.shown, frame, row, painter.batch);
-        fill(canvas, canvas.lit, painter.batch.lit, painter.batch.lit_count);
-        fill(canvas, canvas.unlit, painter.batch.unlit, painter.batch.unlit_count);
+        row = collect_flips(painter.layout, painter.shown, frame, row, painter.batch);
+        // X coordinates are 16-bit; X screens are smaller than that.
+        for (int at = 0; at < painter.batch.count; ++at) {
+            const ScreenRect& rect = painter.batch.rects[at];
+            painter.flips[count++] = {static_cast<short>(rect.x), static_cast<short>(rect.y), static_cast<unsigned short>(rect.width),
+                                      static_cast<unsigned short>(rect.height)};
+        }
     }
+    if (count > 0)
+        XFillRectangles(canvas.connection, canvas.window, canvas.flip, painter.flips, count);
     painter.shown = frame;
 }

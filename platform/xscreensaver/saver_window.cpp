@@ -1,5 +1,5 @@
-// Xlib directly: the module draws only the screen cells that changed with two GCs (XFillRectangles),
-// which costs little at any size, works on every visual, and follows the window's size by its
+// Xlib directly: the module flips only the screen cells that changed, one XFillRectangles a frame with an
+// XOR GC, which costs little at any size, works on every visual, and follows the window's size by its
 // ConfigureNotify events; SDL_CreateWindowFrom would do none of that without help.
 #include "platform/xscreensaver/saver_window.h"
 #include <X11/Xutil.h>
@@ -68,12 +68,13 @@ unsigned long pixel_of(const XWindowAttributes& attributes, unsigned short level
     return XAllocColor(canvas.connection, attributes.colormap, &colour) != 0 ? colour.pixel : fallback;
 }
 
-GC make_gc(unsigned long pixel)
+GC make_gc(int function, unsigned long pixel)
 {
     XGCValues values = {};
+    values.function = function;
     values.foreground = pixel;
     values.graphics_exposures = False;
-    return XCreateGC(canvas.connection, canvas.window, GCForeground | GCGraphicsExposures, &values);
+    return XCreateGC(canvas.connection, canvas.window, GCFunction | GCForeground | GCGraphicsExposures, &values);
 }
 
 }  // namespace
@@ -100,8 +101,10 @@ Canvas& open_saver_window(const SaverOptions& options)
         events |= KeyPressMask;
     XSelectInput(canvas.connection, canvas.window, events);
     const int screen = XScreenNumberOfScreen(attributes.screen);
-    canvas.lit = make_gc(pixel_of(attributes, 0xFFFF, WhitePixel(canvas.connection, screen)));
-    canvas.unlit = make_gc(pixel_of(attributes, 0, BlackPixel(canvas.connection, screen)));
+    const unsigned long white = pixel_of(attributes, 0xFFFF, WhitePixel(canvas.connection, screen));
+    const unsigned long black = pixel_of(attributes, 0, BlackPixel(canvas.connection, screen));
+    canvas.black = make_gc(GXcopy, black);
+    canvas.flip = make_gc(GXxor, black ^ white);
     finish_drawing();
     if (watched_window_gone())
         fail("no window " + hex(canvas.window) + " on the display");
@@ -162,8 +165,8 @@ void finish_drawing()
 
 void close_saver_window()
 {
-    XFreeGC(canvas.connection, canvas.lit);
-    XFreeGC(canvas.connection, canvas.unlit);
+    XFreeGC(canvas.connection, canvas.black);
+    XFreeGC(canvas.connection, canvas.flip);
     if (own_window && !window_ended())
         XDestroyWindow(canvas.connection, canvas.window);
     XCloseDisplay(canvas.connection);

@@ -4,11 +4,12 @@
 #include <X11/Xlib.h>
 #include "platform/xscreensaver/saver_options.h"
 
-// What the frames are drawn with: two GCs, the window's own black and white, so any visual will do.
+// What the frames are drawn with, in the window's own black and white, so any visual will do: `black`
+// fills, `flip` turns black cells white and white ones black (an XOR with black ^ white).
 struct Canvas {
     Display* connection;
     Window window;
-    GC lit, unlit;
+    GC black, flip;
     int width, height;
 };
 

@@ -1,5 +1,5 @@
-// The frame is sampled at one screen pixel of each frame pixel's block, which nearest-neighbour scaling
-// with either of its usual roundings must have filled from it; every other screen pixel is checked against
+// The frame is sampled at the centre of each frame pixel's block of screen pixels, which nearest-neighbour
+// scaling must have filled from it whatever its rounding; every other screen pixel is checked against
 // the frame pixels it overlaps.
 #include "tests/support/screen_frame.h"
 
@@ -37,18 +37,24 @@ bool shows_a_covered_pixel(const FrameBuffer& frame, const Viewport& view, int x
 
 }  // namespace
 
-namespace {
-
-// Frame pixel (column, row) read at screen pixel (x(column), y(row)); then every screen pixel checked.
-template <typename Column, typename Row>
-Shown read_frame(const std::vector<unsigned char>& rgb, int width, int height, const Viewport& view, Column x_of, Row y_of)
+Shown frame_shown(const std::vector<unsigned char>& rgb, int width, int height)
 {
     Shown shown{};
+    if (rgb.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 3) {
+        shown.fault = "the screenshot has " + std::to_string(rgb.size()) + " bytes";
+        return shown;
+    }
+    const Viewport view = letterbox(width, height);
     auto screen = [&](int x, int y) { return rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3]; };
+    // Frame pixel (column, row) covers screen pixels from column * scale to (column + 1) * scale; the
+    // one holding its centre is the one nearest-neighbour scaling must have taken from it.
     for (int row = 0; row < FRAME_HEIGHT; ++row)
-        for (int column = 0; column < FRAME_WIDTH; ++column)
-            if (screen(x_of(column), y_of(row)) != 0)
+        for (int column = 0; column < FRAME_WIDTH; ++column) {
+            const int x = view.x + (2 * column + 1) * view.width / (2 * FRAME_WIDTH);
+            const int y = view.y + (2 * row + 1) * view.height / (2 * FRAME_HEIGHT);
+            if (screen(x, y) != 0)
                 set_pixel(shown.frame, static_cast<unsigned>(column), static_cast<unsigned>(row));
+        }
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
@@ -67,29 +73,4 @@ Shown read_frame(const std::vector<unsigned char>& rgb, int width, int height, c
             }
         }
     return shown;
-}
-
-}  // namespace
-
-Shown frame_shown(const std::vector<unsigned char>& rgb, int width, int height)
-{
-    if (rgb.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 3) {
-        Shown shown{};
-        shown.fault = "the screenshot has " + std::to_string(rgb.size()) + " bytes";
-        return shown;
-    }
-    const Viewport view = letterbox(width, height);
-    // Nearest neighbour comes in two roundings. One gives each screen pixel the frame pixel under its
-    // centre, so frame pixel (column, row) is surely at the screen pixel holding its own centre.
-    const Shown centred = read_frame(
-        rgb, width, height, view, [&](int column) { return view.x + (2 * column + 1) * view.width / (2 * FRAME_WIDTH); },
-        [&](int row) { return view.y + (2 * row + 1) * view.height / (2 * FRAME_HEIGHT); });
-    if (centred.fault.empty())
-        return centred;
-    // The other gives frame column c the screen columns from c * width / 640 on (rounded down), so at
-    // scales below 2 the pixel holding its centre may already be the next one's; its first is surely its own.
-    const Shown from_edges = read_frame(
-        rgb, width, height, view, [&](int column) { return view.x + column * view.width / FRAME_WIDTH; },
-        [&](int row) { return view.y + row * view.height / FRAME_HEIGHT; });
-    return from_edges.fault.empty() ? from_edges : centred;
 }
