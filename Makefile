@@ -12,7 +12,7 @@ BENCH_FLAGS ?=
 all: build
 
 $(BUILD)/CMakeCache.txt:
-	@tools/need-packages cmake g++ libgtest-dev libsdl2-dev libx11-dev
+	@tools/need-packages cmake g++ libgtest-dev libsdl2-dev libx11-dev libxrandr-dev
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 
 build: $(BUILD)/CMakeCache.txt

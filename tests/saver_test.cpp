@@ -216,6 +216,33 @@ TEST_F(GivenWindow, FollowsResizesWithBarsWhereTheShapeNeedsThem)
     expect_quiet();
 }
 
+TEST_F(GivenWindow, ShowsAtMostOneFramePerPeriodAndKeepsAnimating)
+{
+    // Xvfb tells no refresh rate, so the default is 60 a second; -delay sets the period itself. The clock
+    // is libfaketime's with the monotonic clock left alone, under which a sleep until an absolute time
+    // fails at once: a pacer that relied on one would spin or not pace at all.
+    struct Case {
+        const char* arguments;
+        double per_second;
+    };
+    for (const Case& pace : {Case{"", 60}, Case{"-delay 100000", 10}}) {
+        SCOPED_TRACE(pace.arguments);
+        auto saver = start_saver(std::string(pace.arguments) + " -window-id " + window->hex());
+        const int first = frame_shown_after(0, {1280, 960});
+        const double start = monotonic_seconds();
+        sleep_seconds(1.5);
+        const int second = frame_shown_after(first, {1280, 960});
+        const double elapsed = monotonic_seconds() - start;
+        ASSERT_GT(first, 0);
+        ASSERT_GT(second, first) << "the picture did not move";
+        // Generous: a quarter more than the pace allows, and two frames for where the shots fell.
+        EXPECT_LE(second - first, static_cast<int>(pace.per_second * 1.25 * elapsed) + 2) << "over " << elapsed << " s";
+        kill(saver->pid(), SIGTERM);
+        EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 0);
+        expect_quiet();
+    }
+}
+
 TEST_F(GivenWindow, EndsQuietlyWhenTheWindowIsDestroyed)
 {
     // Also between frames of a long pause, where the news comes as a refused drawing.

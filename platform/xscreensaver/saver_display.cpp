@@ -6,12 +6,13 @@
 #include "platform/linux/refresh_pacer.h"
 #include "platform/platform.h"
 #include "platform/xscreensaver/frame_painter.h"
+#include "platform/xscreensaver/refresh_period.h"
 #include "platform/xscreensaver/saver_window.h"
 
 namespace {
 
-// Xlib cannot tell a screen's refresh rate.
-constexpr int REFRESH_HZ = 60;
+// Where the server does not tell the monitor's rate.
+constexpr int FALLBACK_REFRESH_HZ = 60;
 constexpr int64_t NANOSECONDS_PER_MICROSECOND = 1000;
 
 const Canvas* canvas = nullptr;
@@ -22,10 +23,13 @@ bool painted = false;
 void start_saver_display(const SaverOptions& options)
 {
     canvas = &open_saver_window(options);
+    const int64_t refresh = options.delay_microseconds < 0 ? refresh_period(canvas->connection, canvas->window) : 0;
     if (options.delay_microseconds >= 0)
         start_pacer(options.delay_microseconds * NANOSECONDS_PER_MICROSECOND);
+    else if (refresh > 0)
+        start_pacer(refresh);
     else
-        start_refresh_pacer(REFRESH_HZ);
+        start_refresh_pacer(FALLBACK_REFRESH_HZ);
 }
 
 void enter_graphics_mode()
