@@ -245,11 +245,12 @@ TEST_F(GivenWindow, ShowsAtMostOneFramePerPeriodAndKeepsAnimating)
 
 TEST_F(GivenWindow, EndsQuietlyWhenTheWindowIsDestroyed)
 {
-    // Also between frames of a long pause, where the news comes as a refused drawing.
-    for (const char* arguments : {"", "-delay 300000"}) {
+    // Also in an hour's pause between frames, which the news of the window's end cuts short.
+    for (const char* arguments : {"", "-delay 3600000000"}) {
         SCOPED_TRACE(arguments);
         auto saver = start_saver(std::string(arguments) + " -window-id " + window->hex());
-        frame_shown_after(0, {1280, 960});
+        // In the hour's pause that is the blank frame.
+        frame_shown_after(-1, {1280, 960});
         window->destroy();
         EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 0);
         expect_quiet();

@@ -25,7 +25,7 @@ void start_pacer(int64_t period_nanoseconds)
     last_present = monotonic_now();
 }
 
-void pace_present()
+void pace_present(int wake_fd)
 {
     const int64_t current = monotonic_now();
     if (current - last_present >= period * WAITED_EIGHTHS / 8) {
@@ -33,5 +33,5 @@ void pace_present()
         return;
     }
     last_present += period;
-    sleep_until(last_present);
+    sleep_until(last_present, wake_fd);
 }

@@ -1,5 +1,5 @@
 // Each frame: the window's news first (a new size or an expose means painting it all), then the frame,
-// then the rest of its period slept out. The run ends when the window does.
+// then the rest of its period slept out, cut short by news. The run ends when the window does.
 #include "platform/xscreensaver/saver_display.h"
 #include <X11/Xlib.h>
 #include "platform/linux/monotonic_clock.h"
@@ -16,7 +16,7 @@ constexpr int FALLBACK_REFRESH_HZ = 60;
 constexpr int64_t NANOSECONDS_PER_MICROSECOND = 1000;
 
 const Canvas* canvas = nullptr;
-bool painted = false;
+bool repaint_all = true;  // the first frame, a new size, an expose
 
 }  // namespace
 
@@ -39,13 +39,19 @@ void enter_graphics_mode()
 
 void present_frame(const FrameBuffer& frame)
 {
-    const bool everything = take_window_events() || !painted;
+    repaint_all = take_window_events() || repaint_all;
     if (window_ended())
         return;
-    paint_frame(*canvas, frame, everything);
-    painted = true;
+    paint_frame(*canvas, frame, repaint_all);
+    repaint_all = false;
     finish_drawing();
-    pace_present();
+    // The news that came in while the server drew (the window's end, a new size) is in Xlib's queue now,
+    // where it would not cut the sleep short: it is taken first.
+    repaint_all = take_window_events();
+    if (window_ended())
+        return;
+    // Woken by news still to come, which the next frame then takes at once.
+    pace_present(ConnectionNumber(canvas->connection));
 }
 
 bool key_waiting()
