@@ -69,6 +69,11 @@ std::vector<int> processes_on(const std::string& name, const std::string& displa
             continue;
         if (read_file("/proc/" + pid + "/comm") != name + "\n")
             continue;
+        // A process that has ended but is not yet reaped by its parent (the daemon) is gone all the same.
+        const std::string stat = read_file("/proc/" + pid + "/stat");
+        const size_t after_name = stat.rfind(')');
+        if (after_name == std::string::npos || stat.compare(after_name, 3, ") Z") == 0)
+            continue;
         const std::string environment = '\0' + read_file("/proc/" + pid + "/environ");
         const size_t at = environment.find('\0' + wanted);
         const size_t after = at + 1 + wanted.size();

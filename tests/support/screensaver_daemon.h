@@ -25,7 +25,8 @@ struct ScreensaverDaemon {
     std::unique_ptr<Background> daemon;
 };
 
-// The processes of the program `name` connected to `display` (as ":N" or ":N.S"), found by their environment.
+// The running processes of the program `name` connected to `display` (as ":N" or ":N.S"), found by their
+// environment; one that has ended but is not yet reaped does not count.
 std::vector<int> processes_on(const std::string& name, const std::string& display);
 // Waits until there is none; false if one is still there after `seconds`.
 bool gone_within(const std::string& name, const std::string& display, double seconds);
