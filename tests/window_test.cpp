@@ -7,12 +7,12 @@
 #include <fstream>
 #include <memory>
 #include <vector>
-#include "tests/support/crc32.h"
 #include "tests/support/desktop.h"
 #include "tests/support/pbm_stream.h"
 #include "tests/support/process.h"
 #include "tests/support/reference.h"
 #include "tests/support/screen_frame.h"
+#include "tests/support/stream_frames.h"
 
 namespace {
 
@@ -25,20 +25,9 @@ constexpr double END_SECONDS = 5;     // a run told to end has ended by then
 constexpr int STREAM_FRAMES = 1500;   // more than the window shows before the last screenshot
 constexpr int REFRESH_HZ = 60;        // Xvfb tells no refresh rate, so the program assumes this one
 
-// The stream's frames for the seed, blank frame first, from the program's own image stream.
 std::vector<uint32_t> stream_frames(int seed, int count, const TempDir& dir)
 {
-    const std::string file = dir.path + "/stream";
-    run_bash("set -o pipefail; " + frozen_clock(seed, BIN) + " < /dev/null | head -c " +
-             std::to_string(static_cast<size_t>(count) * PBM_IMAGE_BYTES) + " > " + file);
-    return stream_frame_crcs(read_file(file));
-}
-
-// Which of the stream's frames a screenshot shows, or -1.
-int frame_index(const Shown& shown, const std::vector<uint32_t>& frames)
-{
-    const auto found = std::find(frames.begin(), frames.end(), crc32(shown.frame.bytes, sizeof shown.frame.bytes));
-    return found == frames.end() ? -1 : static_cast<int>(found - frames.begin());
+    return stream_frames(BIN, seed, count, dir);
 }
 
 struct Screen {

@@ -1,7 +1,6 @@
 // Refresh periods counted on the monotonic clock and slept out until a deadline, so the time spent
 // computing a frame is part of its period, not added to it.
 #include "platform/linux/refresh_pacer.h"
-#include <cstdint>
 #include "platform/linux/monotonic_clock.h"
 
 namespace {
@@ -17,11 +16,16 @@ int64_t last_present = 0;
 
 void start_refresh_pacer(int refresh_hz)
 {
-    period = NANOSECONDS_PER_SECOND / refresh_hz;
+    start_pacer(NANOSECONDS_PER_SECOND / refresh_hz);
+}
+
+void start_pacer(int64_t period_nanoseconds)
+{
+    period = period_nanoseconds;
     last_present = monotonic_now();
 }
 
-void pace_present()
+void pace_present(int wake_fd)
 {
     const int64_t current = monotonic_now();
     if (current - last_present >= period * WAITED_EIGHTHS / 8) {
@@ -29,5 +33,5 @@ void pace_present()
         return;
     }
     last_present += period;
-    sleep_until(last_present);
+    sleep_until(last_present, wake_fd);
 }

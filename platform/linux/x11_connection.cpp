@@ -1,45 +1,24 @@
-// The X server's fatal news in one line and exit status 1: a lost connection (the server gone, the
-// client killed) or a refused request (the window destroyed under us). Left to Xlib, it prints its own lines.
+// The window's X11 connection: Xlib's handlers (x11_errors.cpp) with the terminal's modes put back on
+// the way out, and a guard for the one place where a lost connection crashes instead of reaching them.
 #include <poll.h>
 #include <signal.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
-#include <unistd.h>
-#include <cstdio>
 #include "platform/linux/keyboard.h"
 #include "platform/linux/quiet_stderr.h"
 #include "platform/linux/x11_connection.h"
+#include "platform/linux/x11_errors.h"
 
 namespace {
-
-constexpr char LOST[] = "attractor: lost the connection to the display\n";
 
 int connection_fd = -1;
 struct sigaction saved_segv_action;
 
-// Neither the window nor SDL is closed on the way out: the connection is gone or cannot be trusted,
-// and Xlib allows no more calls on it from here.
-[[noreturn]] void end_run(const char* line)
+// Async-signal-safe, as x11_errors requires: the terminal's modes and standard error as they were.
+void before_exit()
 {
-    restore_keyboard();
+    restore_keyboard_from_signal();
     restore_stderr_now();
-    std::fputs(line, stderr);
-    std::fflush(stderr);
-    _exit(1);
-}
-
-int on_lost_connection(Display*)
-{
-    end_run(LOST);
-}
-
-int on_refused_request(Display* connection, XErrorEvent* error)
-{
-    char text[128];
-    XGetErrorText(connection, error->error_code, text, sizeof text);
-    char line[192];
-    std::snprintf(line, sizeof line, "attractor: the display refused a request: %s\n", text);
-    end_run(line);
 }
 
 // Only async-signal-safe calls: a server that hung up is the lost connection; anything else is a
@@ -47,12 +26,8 @@ int on_refused_request(Display* connection, XErrorEvent* error)
 void on_fault_during_setup(int signal_number)
 {
     pollfd connection = {connection_fd, POLLRDHUP, 0};
-    if (poll(&connection, 1, 0) == 1 && (connection.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0) {
-        restore_keyboard_from_signal();
-        restore_stderr_now();
-        [[maybe_unused]] const ssize_t written = write(2, LOST, sizeof LOST - 1);
-        _exit(1);
-    }
+    if (poll(&connection, 1, 0) == 1 && (connection.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0)
+        end_on_lost_x11_connection();
     signal(signal_number, SIG_DFL);
     raise(signal_number);
 }
@@ -61,8 +36,7 @@ void on_fault_during_setup(int signal_number)
 
 void watch_x11_connection()
 {
-    XSetIOErrorHandler(on_lost_connection);
-    XSetErrorHandler(on_refused_request);
+    watch_x11_errors("attractor", before_exit);
 }
 
 void guard_x11_setup(SDL_Window* window)

@@ -112,14 +112,14 @@ std::string make_cookie_file(const std::string& name)
 
 }  // namespace
 
-XServer::XServer(int screen_width, int screen_height, const TempDir& dir, bool authorized_only)
+XServer::XServer(int screen_width, int screen_height, const TempDir& dir, bool authorized_only, int depth)
     : width(screen_width), height(screen_height)
 {
     // Files of their own per server: one test may start the next server before the last has gone.
     static int servers = 0;
     const std::string name = dir.path + "/xvfb-" + std::to_string(++servers);
     const std::string number_file = name + "-display";
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
     // -noreset: otherwise the server resets each time its last client leaves (an xdotool poll before the
     // program has connected), and a program connecting just then is turned away.
     std::vector<std::string> arguments = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};

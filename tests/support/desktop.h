@@ -7,9 +7,10 @@
 #include "tests/support/process.h"
 
 struct XServer {
-    // Starts Xvfb with one screen of width x height; display stays empty when it does not come up.
-    // With `authorized_only`, it accepts only clients that show a cookie of its own (none of them does).
-    XServer(int width, int height, const TempDir& dir, bool authorized_only = false);
+    // Starts Xvfb with one screen of width x height at `depth` bits per pixel; display stays empty when
+    // it does not come up. With `authorized_only`, it accepts only clients that show a cookie of its own
+    // (none of them does).
+    XServer(int width, int height, const TempDir& dir, bool authorized_only = false, int depth = 24);
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;

@@ -1,6 +1,7 @@
 // Thin wrappers over bash, for tests that drive the real binary with real tools.
 #include "tests/support/process.h"
 #include <sys/wait.h>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -57,15 +58,29 @@ std::string read_file(const std::string& path)
     return out.str();
 }
 
-std::string frozen_clock(int seed, const std::string& command)
+namespace {
+
+// `seed` seconds after 2026-01-27 00:00:00 UTC, which is 1769472000, a multiple of 65536.
+std::string frozen_stamp(int seed)
 {
-    // 1769472000 is 2026-01-27 00:00:00 UTC, a multiple of 65536.
-    const long seconds = 1769472000L + seed;
-    const long day_seconds = seconds - 1769472000L;
+    const long day_seconds = seed;
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "2026-01-27 %02ld:%02ld:%02ld", day_seconds / 3600, day_seconds / 60 % 60, day_seconds % 60);
-    // A sanitized build must tolerate libfaketime preloaded ahead of its runtime; the caller's own sanitizer
-    // options (the window tests turn leak checking off) are kept.
-    return std::string("ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 TZ=UTC faketime -f '") + stamp + "' " +
-           command;
+    return stamp;
+}
+
+// A sanitized build must tolerate libfaketime preloaded ahead of its runtime; the caller's own sanitizer
+// options (the window tests turn leak checking off) are kept.
+constexpr char PRELOAD_TOLERATED[] = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 TZ=UTC ";
+
+}  // namespace
+
+std::string frozen_clock(int seed, const std::string& command)
+{
+    return std::string(PRELOAD_TOLERATED) + "faketime -f '" + frozen_stamp(seed) + "' " + command;
+}
+
+std::string frozen_clock_preloaded(int seed, const std::string& libfaketime, const std::string& command)
+{
+    return std::string(PRELOAD_TOLERATED) + "LD_PRELOAD=" + libfaketime + " FAKETIME='" + frozen_stamp(seed) + "' " + command;
 }

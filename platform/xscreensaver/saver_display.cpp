@@ -1,0 +1,65 @@
+// Each frame: the window's news first (a new size or an expose means painting it all), then the frame,
+// then the rest of its period slept out, cut short by news. The run ends when the window does.
+#include "platform/xscreensaver/saver_display.h"
+#include <X11/Xlib.h>
+#include "platform/linux/monotonic_clock.h"
+#include "platform/linux/refresh_pacer.h"
+#include "platform/platform.h"
+#include "platform/xscreensaver/frame_painter.h"
+#include "platform/xscreensaver/refresh_period.h"
+#include "platform/xscreensaver/saver_window.h"
+
+namespace {
+
+// Where the server does not tell the monitor's rate.
+constexpr int FALLBACK_REFRESH_HZ = 60;
+constexpr int64_t NANOSECONDS_PER_MICROSECOND = 1000;
+
+const Canvas* canvas = nullptr;
+bool repaint_all = true;  // the first frame, a new size, an expose
+
+}  // namespace
+
+void start_saver_display(const SaverOptions& options)
+{
+    canvas = &open_saver_window(options);
+    const int64_t refresh = options.delay_microseconds < 0 ? refresh_period(canvas->connection, canvas->window) : 0;
+    if (options.delay_microseconds >= 0)
+        start_pacer(options.delay_microseconds * NANOSECONDS_PER_MICROSECOND);
+    else if (refresh > 0)
+        start_pacer(refresh);
+    else
+        start_refresh_pacer(FALLBACK_REFRESH_HZ);
+}
+
+void enter_graphics_mode()
+{
+    show_saver_window();
+}
+
+void present_frame(const FrameBuffer& frame)
+{
+    repaint_all = take_window_events() || repaint_all;
+    if (window_ended())
+        return;
+    paint_frame(*canvas, frame, repaint_all);
+    repaint_all = false;
+    finish_drawing();
+    // The news that came in while the server drew (the window's end, a new size) is in Xlib's queue now,
+    // where it would not cut the sleep short: it is taken first.
+    repaint_all = take_window_events();
+    if (window_ended())
+        return;
+    // Woken by news still to come, which the next frame then takes at once.
+    pace_present(ConnectionNumber(canvas->connection));
+}
+
+bool key_waiting()
+{
+    return window_ended();
+}
+
+void restore_text_mode()
+{
+    close_saver_window();
+}

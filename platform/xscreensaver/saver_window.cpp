@@ -1,0 +1,174 @@
+// Xlib directly: the module flips only the screen cells that changed, one XFillRectangles a frame with an
+// XOR GC, which costs little at any size, works on every visual, and follows the window's size by its
+// ConfigureNotify events; SDL_CreateWindowFrom would do none of that without help.
+#include "platform/xscreensaver/saver_window.h"
+#include <X11/Xutil.h>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include "platform/linux/x11_errors.h"
+
+namespace {
+
+constexpr char NAME[] = "attractor-saver";
+constexpr int OWN_WIDTH = 800;
+constexpr int OWN_HEIGHT = 600;
+
+Canvas canvas = {};
+bool own_window = false;
+bool ended = false;
+Atom delete_window = None;
+
+[[noreturn]] void fail(const std::string& line)
+{
+    std::fprintf(stderr, "%s: %s\n", NAME, line.c_str());
+    std::exit(1);
+}
+
+std::string hex(Window window)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%lx", window);
+    return text;
+}
+
+Window given_window(const SaverOptions& options)
+{
+    if (options.target == Target::window_id)
+        return options.window_id;
+    const char* variable = std::getenv("XSCREENSAVER_WINDOW");
+    if (variable == nullptr || *variable == '\0')
+        return DefaultRootWindow(canvas.connection);
+    unsigned long id = 0;
+    if (!parse_window_id(variable, id))
+        fail(std::string("XSCREENSAVER_WINDOW is not a window id: ") + variable);
+    return id;
+}
+
+Window make_own_window()
+{
+    Display* connection = canvas.connection;
+    const int screen = DefaultScreen(connection);
+    const Window window = XCreateSimpleWindow(connection, RootWindow(connection, screen), 0, 0, OWN_WIDTH, OWN_HEIGHT, 0,
+                                              BlackPixel(connection, screen), BlackPixel(connection, screen));
+    XStoreName(connection, window, NAME);
+    XClassHint class_hint = {const_cast<char*>(NAME), const_cast<char*>(NAME)};
+    XSetClassHint(connection, window, &class_hint);
+    delete_window = XInternAtom(connection, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(connection, window, &delete_window, 1);
+    return window;
+}
+
+// The window's own colormap, so the colours are right on any visual (one xscreensaver picked with
+// -visual too); the screen's black and white where a full colormap cannot give them.
+unsigned long pixel_of(const XWindowAttributes& attributes, unsigned short level, unsigned long fallback)
+{
+    XColor colour = {};
+    colour.red = colour.green = colour.blue = level;
+    return XAllocColor(canvas.connection, attributes.colormap, &colour) != 0 ? colour.pixel : fallback;
+}
+
+GC make_gc(int function, unsigned long pixel)
+{
+    XGCValues values = {};
+    values.function = function;
+    values.foreground = pixel;
+    values.graphics_exposures = False;
+    return XCreateGC(canvas.connection, canvas.window, GCFunction | GCForeground | GCGraphicsExposures, &values);
+}
+
+}  // namespace
+
+Canvas& open_saver_window(const SaverOptions& options)
+{
+    watch_x11_errors(NAME, nullptr);
+    canvas.connection = XOpenDisplay(options.display_name.empty() ? nullptr : options.display_name.c_str());
+    if (canvas.connection == nullptr) {
+        const char* name = options.display_name.empty() ? std::getenv("DISPLAY") : options.display_name.c_str();
+        fail(std::string("cannot open the display ") + (name != nullptr ? name : "(DISPLAY is not set)"));
+    }
+    own_window = options.target == Target::own;
+    canvas.window = own_window ? make_own_window() : given_window(options);
+    // From here a window that goes is the end of the run, not an error; at start it is an error.
+    expect_window_may_go(canvas.window);
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(canvas.connection, canvas.window, &attributes) == 0 || watched_window_gone())
+        fail("no window " + hex(canvas.window) + " on the display");
+    canvas.width = attributes.width;
+    canvas.height = attributes.height;
+    long events = StructureNotifyMask | ExposureMask;
+    if (own_window)
+        events |= KeyPressMask;
+    XSelectInput(canvas.connection, canvas.window, events);
+    const int screen = XScreenNumberOfScreen(attributes.screen);
+    const unsigned long white = pixel_of(attributes, 0xFFFF, WhitePixel(canvas.connection, screen));
+    const unsigned long black = pixel_of(attributes, 0, BlackPixel(canvas.connection, screen));
+    canvas.black = make_gc(GXcopy, black);
+    canvas.flip = make_gc(GXxor, black ^ white);
+    finish_drawing();
+    if (watched_window_gone())
+        fail("no window " + hex(canvas.window) + " on the display");
+    return canvas;
+}
+
+void show_saver_window()
+{
+    if (own_window)
+        XMapWindow(canvas.connection, canvas.window);
+}
+
+bool take_window_events()
+{
+    bool redraw = false;
+    while (XPending(canvas.connection) > 0) {
+        XEvent event;
+        XNextEvent(canvas.connection, &event);
+        switch (event.type) {
+        case ConfigureNotify:
+            if (event.xconfigure.window == canvas.window &&
+                (event.xconfigure.width != canvas.width || event.xconfigure.height != canvas.height)) {
+                canvas.width = event.xconfigure.width;
+                canvas.height = event.xconfigure.height;
+                redraw = true;
+            }
+            break;
+        case Expose:
+            redraw = true;
+            break;
+        case DestroyNotify:
+            if (event.xdestroywindow.window == canvas.window)
+                ended = true;
+            break;
+        case KeyPress:
+            ended = true;
+            break;
+        case ClientMessage:
+            if (own_window && static_cast<Atom>(event.xclient.data.l[0]) == delete_window)
+                ended = true;
+            break;
+        default:
+            break;
+        }
+    }
+    return redraw;
+}
+
+bool window_ended()
+{
+    return ended || watched_window_gone();
+}
+
+void finish_drawing()
+{
+    XSync(canvas.connection, False);
+}
+
+void close_saver_window()
+{
+    XFreeGC(canvas.connection, canvas.black);
+    XFreeGC(canvas.connection, canvas.flip);
+    if (own_window && !window_ended())
+        XDestroyWindow(canvas.connection, canvas.window);
+    XCloseDisplay(canvas.connection);
+    canvas.connection = nullptr;
+}

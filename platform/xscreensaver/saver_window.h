@@ -1,0 +1,31 @@
+// The X window the module draws in: given by xscreensaver (or another locker), named on the command
+// line, the root window, or one of its own; and the news about it: a new size, an expose, its end.
+#pragma once
+#include <X11/Xlib.h>
+#include "platform/xscreensaver/saver_options.h"
+
+// What the frames are drawn with, in the window's own black and white, so any visual will do: `black`
+// fills, `flip` turns black cells white and white ones black (an XOR with black ^ white).
+struct Canvas {
+    Display* connection;
+    Window window;
+    GC black, flip;
+    int width, height;
+};
+
+// Connects and picks (or makes) the window; one line on stderr and status 1 when it cannot.
+Canvas& open_saver_window(const SaverOptions& options);
+// Maps the module's own window; a given one is left as it is.
+void show_saver_window();
+
+// Takes the events that have come in. True when the whole picture must be drawn again: the window has
+// a new size or parts of it were exposed.
+bool take_window_events();
+
+// The window was destroyed, closed with its close button, or (one of the module's own) got a key.
+bool window_ended();
+
+// Sends what was drawn and waits until the server has done it, so frames never queue up unseen.
+void finish_drawing();
+
+void close_saver_window();

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The screen saver's installed files: the manual page without a warning from man or mandoc, the desktop
+# entry valid, the settings description well-formed and naming only options the module accepts.
+# Usage: saver_files_test.sh SOURCE_FOLDER BUILD_FOLDER SAVER; exit status 77 when a checker is missing.
+set -uo pipefail
+source_folder=$1 build_folder=$2 saver=$3
+for tool in man mandoc desktop-file-validate xmllint; do
+  command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is not installed"; exit 77; }
+done
+failed=0
+fail() { echo "FAILED: $*"; failed=1; }
+
+page=$source_folder/platform/xscreensaver/attractor-saver.6
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "man --warnings: $warnings"
+mandoc -Tlint -W warning "$page" || fail "mandoc -Tlint"
+
+entry=$build_folder/platform/xscreensaver/attractor-saver.desktop
+validation=$(desktop-file-validate "$entry" 2>&1 | grep -v ': hint: ')
+[ -z "$validation" ] || fail "desktop-file-validate: $validation"
+grep -q '^Exec=/.*/xscreensaver/attractor-saver -root$' "$entry" || fail "the desktop entry does not start the installed module with -root"
+
+settings=$source_folder/platform/xscreensaver/attractor-saver.xml
+xmllint --noout "$settings" || fail "xmllint"
+# Every argument the settings can add, with a value for %, is accepted by the module (--help ends it at once).
+arguments=$(grep -o 'arg\(-set\)\?="[^"]*"' "$settings" | sed 's/^[^"]*"//; s/"$//; s/%/100/' | tr '\n' ' ')
+[ -n "$arguments" ] || fail "no arguments found in $settings"
+# shellcheck disable=SC2086
+"$saver" $arguments --help 2>/dev/null || fail "the module refuses the settings' arguments: $arguments"
+exit $failed

@@ -1,0 +1,410 @@
+// attractor-saver end to end on private Xvfb screens: in a window the test made (the stream's frames,
+// following resizes, ending quietly when the window goes or on a signal), its command line's errors,
+// its own window, and under the real xscreensaver daemon as a user has it.
+#include <gtest/gtest.h>
+#include <X11/Xlib.h>
+#include <signal.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+#include "tests/support/desktop.h"
+#include "tests/support/process.h"
+#include "tests/support/screen_frame.h"
+#include "tests/support/screensaver_daemon.h"
+#include "tests/support/stream_frames.h"
+
+namespace {
+
+const std::string SAVER = SAVER_BIN;
+const std::string ATTRACTOR = ATTRACTOR_BIN;
+const std::string CLOSE_REQUEST = CLOSE_REQUEST_BIN;
+const std::string LIBFAKETIME = LIBFAKETIME_PATH;
+constexpr int SEED = 2026;
+constexpr double START_SECONDS = 20;  // a frame is shown by then, even in a sanitizer build
+constexpr double END_SECONDS = 5;     // a run told to end has ended by then
+constexpr int STREAM_FRAMES = 1500;   // more than are shown before the last screenshot
+// The screen is larger than the test's window so that the pointer, which x11grab draws, can stay off it.
+constexpr int SCREEN_WIDTH = 1600, SCREEN_HEIGHT = 1000;
+
+struct Area {
+    int width, height;
+};
+
+// The top left width x height of an RGB screenshot of a screen `screen_width` wide.
+std::vector<unsigned char> cropped(const std::vector<unsigned char>& rgb, int screen_width, const Area& area)
+{
+    std::vector<unsigned char> out;
+    if (rgb.size() < static_cast<size_t>(screen_width) * static_cast<size_t>(area.height) * 3)
+        return out;
+    for (int y = 0; y < area.height; ++y) {
+        const auto row = rgb.begin() + static_cast<long>(y) * screen_width * 3;
+        out.insert(out.end(), row, row + area.width * 3);
+    }
+    return out;
+}
+
+class Saver : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::unique_ptr<XServer> server;
+    std::vector<uint32_t> frames;
+
+    void SetUp() override
+    {
+        for (const char* tool : {"Xvfb", "xdotool", "ffmpeg", "faketime"})
+            if (!have_command(tool))
+                GTEST_SKIP() << tool << " is not installed";
+        if (!std::filesystem::exists(LIBFAKETIME))
+            GTEST_SKIP() << "libfaketime.so.1 is not installed";
+    }
+
+    bool start_server(int width = SCREEN_WIDTH, int height = SCREEN_HEIGHT)
+    {
+        server = std::make_unique<XServer>(width, height, dir);
+        return !server->display.empty();
+    }
+
+    std::string file(const std::string& name) const { return dir.path + "/" + name; }
+
+    // The module on the test's screen under the frozen clock of SEED, standard output and errors to files.
+    std::unique_ptr<Background> start_saver(const std::string& arguments, const std::string& environment = "")
+    {
+        const std::string command = "env DISPLAY=" + server->display + " FAKETIME_DONT_FAKE_MONOTONIC=1 " + environment + " " +
+                                    frozen_clock_preloaded(SEED, LIBFAKETIME, SAVER + " " + arguments);
+        return std::make_unique<Background>(command + " < /dev/null > " + file("output") + " 2> " + file("errors"), dir);
+    }
+
+    // The first screenshot of the area that shows one of the stream's frames after `after`; a shot taken
+    // before the module has drawn, or during a whole repaint (black, then the frame), shows none, so shots
+    // are taken until one does.
+    int frame_shown_after(int after, const Area& area)
+    {
+        const double deadline = monotonic_seconds() + START_SECONDS;
+        std::string fault;
+        do {
+            const Shown shown = frame_shown(cropped(screen(), server->width, area), area.width, area.height);
+            const int index = shown.fault.empty() ? frame_index(shown, frames) : -1;
+            if (index > after)
+                return index;
+            fault = shown.fault;
+            sleep_seconds(0.1);
+        } while (monotonic_seconds() < deadline);
+        ADD_FAILURE() << "no frame after " << after << " shown in " << area.width << "x" << area.height << ": " << fault;
+        return -1;
+    }
+
+    // ffmpeg reads an 8-bit screen's pixels as fixed colours, ImageMagick's import through its colormap.
+    bool colormapped = false;
+    std::vector<unsigned char> screen() const
+    {
+        if (!colormapped)
+            return screenshot(*server, dir);
+        const std::string shot = file("screen.rgb");
+        std::remove(shot.c_str());
+        run_bash("import -display " + server->display + " -window root -depth 8 rgb:" + shot);
+        const std::string bytes = read_file(shot);
+        return {bytes.begin(), bytes.end()};
+    }
+
+    void expect_quiet() const
+    {
+        EXPECT_EQ(read_file(file("output")), "");
+        EXPECT_EQ(read_file(file("errors")), "");
+    }
+};
+
+// A window of the test's own, as a locker or a preview pane makes one, at the screen's top left.
+class TestWindow {
+public:
+    TestWindow(const XServer& server, const Area& area)
+    {
+        connection = XOpenDisplay(server.display.c_str());
+        if (connection == nullptr)
+            return;
+        const int screen = DefaultScreen(connection);
+        window = XCreateSimpleWindow(connection, RootWindow(connection, screen), 0, 0, static_cast<unsigned>(area.width),
+                                     static_cast<unsigned>(area.height), 0, WhitePixel(connection, screen), WhitePixel(connection, screen));
+        XMapWindow(connection, window);
+        XSync(connection, False);
+    }
+    ~TestWindow()
+    {
+        if (connection != nullptr)
+            XCloseDisplay(connection);
+    }
+    TestWindow(const TestWindow&) = delete;
+    TestWindow& operator=(const TestWindow&) = delete;
+
+    void resize(const Area& area)
+    {
+        XResizeWindow(connection, window, static_cast<unsigned>(area.width), static_cast<unsigned>(area.height));
+        XSync(connection, False);
+    }
+    void destroy()
+    {
+        XDestroyWindow(connection, window);
+        XSync(connection, False);
+    }
+    std::string hex() const
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "0x%lx", window);
+        return text;
+    }
+
+    Display* connection = nullptr;
+    Window window = 0;
+};
+
+class GivenWindow : public Saver {
+protected:
+    std::unique_ptr<TestWindow> window;
+
+    void SetUp() override
+    {
+        Saver::SetUp();
+        if (IsSkipped())
+            return;
+        frames = stream_frames(ATTRACTOR, SEED, STREAM_FRAMES, dir);
+        ASSERT_EQ(frames.size(), static_cast<size_t>(STREAM_FRAMES));
+        ASSERT_TRUE(start_server());
+        window = std::make_unique<TestWindow>(*server, Area{1280, 960});
+        ASSERT_NE(window->connection, nullptr);
+        run_bash("DISPLAY=" + server->display + " xdotool mousemove " + std::to_string(SCREEN_WIDTH - 1) + " " +
+                 std::to_string(SCREEN_HEIGHT - 1));
+    }
+};
+
+TEST_F(GivenWindow, EveryWayOfNamingTheWindowDrawsTheStreamsFramesInIt)
+{
+    struct Case {
+        std::string arguments, environment;
+    };
+    const std::string decimal = std::to_string(window->window);
+    for (const Case& naming : {Case{"-window-id " + window->hex(), ""}, Case{"--window-id " + decimal, ""},
+                               Case{"-root", "XSCREENSAVER_WINDOW=" + window->hex()}, Case{"--root", "XSCREENSAVER_WINDOW=" + decimal},
+                               Case{"-window-id " + window->hex(), "XSCREENSAVER_WINDOW=0x1"}}) {
+        SCOPED_TRACE(naming.environment + " " + naming.arguments);
+        auto saver = start_saver(naming.arguments, naming.environment);
+        EXPECT_GT(frame_shown_after(0, {1280, 960}), 0);
+        kill(saver->pid(), SIGTERM);
+        EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 0);
+        expect_quiet();
+        // The next run starts on a white window again, so a frame left over cannot pass for a new one.
+        XClearWindow(window->connection, window->window);
+        XSync(window->connection, False);
+    }
+}
+
+TEST_F(GivenWindow, FollowsResizesWithBarsWhereTheShapeNeedsThem)
+{
+    auto saver = start_saver("-window-id " + window->hex());
+    int last = frame_shown_after(0, {1280, 960});
+    // Bars left and right, bars above and below, the frame's own size, and twice it exactly again.
+    for (const Area area : {Area{1280, 720}, Area{1000, 960}, Area{640, 480}, Area{800, 600}, Area{1280, 960}}) {
+        SCOPED_TRACE(std::to_string(area.width) + "x" + std::to_string(area.height));
+        window->resize(area);
+        last = frame_shown_after(last, area);
+        ASSERT_GT(last, 0);
+    }
+    window->destroy();
+    EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 0);
+    expect_quiet();
+}
+
+TEST_F(GivenWindow, ShowsAtMostOneFramePerPeriodAndKeepsAnimating)
+{
+    // Xvfb tells no refresh rate, so the default is 60 a second; -delay sets the period itself. The clock
+    // is libfaketime's with the monotonic clock left alone, under which a sleep until an absolute time
+    // fails at once: a pacer that relied on one would spin or not pace at all.
+    struct Case {
+        const char* arguments;
+        double per_second;
+    };
+    for (const Case& pace : {Case{"", 60}, Case{"-delay 100000", 10}}) {
+        SCOPED_TRACE(pace.arguments);
+        auto saver = start_saver(std::string(pace.arguments) + " -window-id " + window->hex());
+        const int first = frame_shown_after(0, {1280, 960});
+        const double start = monotonic_seconds();
+        sleep_seconds(1.5);
+        const int second = frame_shown_after(first, {1280, 960});
+        const double elapsed = monotonic_seconds() - start;
+        ASSERT_GT(first, 0);
+        ASSERT_GT(second, first) << "the picture did not move";
+        // Generous: a quarter more than the pace allows, and two frames for where the shots fell.
+        EXPECT_LE(second - first, static_cast<int>(pace.per_second * 1.25 * elapsed) + 2) << "over " << elapsed << " s";
+        kill(saver->pid(), SIGTERM);
+        EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 0);
+        expect_quiet();
+    }
+}
+
+TEST_F(GivenWindow, EndsQuietlyWhenTheWindowIsDestroyed)
+{
+    // Also in an hour's pause between frames, which the news of the window's end cuts short.
+    for (const char* arguments : {"", "-delay 3600000000"}) {
+        SCOPED_TRACE(arguments);
+        auto saver = start_saver(std::string(arguments) + " -window-id " + window->hex());
+        // In the hour's pause that is the blank frame.
+        frame_shown_after(-1, {1280, 960});
+        window->destroy();
+        EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 0);
+        expect_quiet();
+        window = std::make_unique<TestWindow>(*server, Area{1280, 960});
+    }
+}
+
+TEST_F(GivenWindow, EndsWithStatusZeroOnTheSignalsThatEndItEvenInALongPause)
+{
+    for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal_number));
+        // An hour between frames: only a signal that wakes the pause can end the run in time.
+        auto saver = start_saver("-delay 3600000000 -window-id " + window->hex());
+        frame_shown_after(-1, {1280, 960});
+        kill(saver->pid(), signal_number);
+        EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 0);
+        expect_quiet();
+    }
+}
+
+TEST_F(GivenWindow, ALostConnectionEndsTheRunWithOneLineAndStatusOne)
+{
+    auto saver = start_saver("-window-id " + window->hex());
+    frame_shown_after(0, {1280, 960});
+    window.reset();
+    server->stop();
+    EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 1);
+    EXPECT_EQ(read_file(file("errors")), "attractor-saver: lost the connection to the display\n");
+    EXPECT_EQ(read_file(file("output")), "");
+}
+
+TEST_F(Saver, DrawsOnTheVisualsXscreensaverHandsOut)
+{
+    frames = stream_frames(ATTRACTOR, SEED, STREAM_FRAMES, dir);
+    // TrueColor at 24 and 16 bits, and the 8-bit screen's PseudoColor, where black and white come from the colormap.
+    for (const int depth : {24, 16, 8}) {
+        SCOPED_TRACE(std::to_string(depth) + " bits");
+        if (depth == 8 && !have_command("import"))
+            GTEST_SKIP() << "ImageMagick's import is not installed (for the 8-bit screen's screenshots)";
+        colormapped = depth == 8;
+        server = std::make_unique<XServer>(SCREEN_WIDTH, SCREEN_HEIGHT, dir, false, depth);
+        ASSERT_FALSE(server->display.empty());
+        TestWindow window(*server, {1280, 960});
+        run_bash("DISPLAY=" + server->display + " xdotool mousemove " + std::to_string(SCREEN_WIDTH - 1) + " " +
+                 std::to_string(SCREEN_HEIGHT - 1));
+        auto saver = start_saver("-window-id " + window.hex());
+        const int first = frame_shown_after(0, {1280, 960});
+        EXPECT_GT(frame_shown_after(first, {1280, 960}), first);
+        kill(saver->pid(), SIGTERM);
+        EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 0);
+        expect_quiet();
+    }
+}
+
+TEST_F(Saver, ItsOwnWindowEndsOnAKeyOrItsCloseButton)
+{
+    frames = stream_frames(ATTRACTOR, SEED, STREAM_FRAMES, dir);
+    ASSERT_TRUE(start_server());
+    for (const char* ending : {"key", "close"}) {
+        SCOPED_TRACE(ending);
+        auto saver = start_saver("--window");
+        ASSERT_TRUE(wait_for_window(*server, "attractor-saver", START_SECONDS)) << read_file(file("errors"));
+        const std::string id = window_id(*server, "attractor-saver");
+        const std::string geometry = "DISPLAY=" + server->display + " xdotool getwindowgeometry " + id + " > " + file("geometry");
+        run_bash(geometry);
+        EXPECT_NE(read_file(file("geometry")).find("Geometry: 800x600"), std::string::npos) << read_file(file("geometry"));
+        run_bash("DISPLAY=" + server->display + " xdotool windowmove " + id + " 0 0 mousemove " + std::to_string(SCREEN_WIDTH - 1) + " " +
+                 std::to_string(SCREEN_HEIGHT - 1));
+        EXPECT_GT(frame_shown_after(0, {800, 600}), 0);
+        if (std::string(ending) == "key")
+            run_bash("DISPLAY=" + server->display + " xdotool key --window " + id + " q 2>/dev/null");
+        else
+            ASSERT_EQ(run_bash("DISPLAY=" + server->display + " " + CLOSE_REQUEST + " " + id), 0);
+        EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 0);
+        expect_quiet();
+    }
+}
+
+TEST_F(Saver, CommandLineErrorsAreOneLineAndStatusOne)
+{
+    ASSERT_TRUE(start_server());
+    const std::string usage = "; usage: attractor-saver [-root | -window | -window-id ID] [-delay MICROSECONDS] [-display NAME] "
+                              "[-mono] [-install] [-visual ID] [-fps]\n";
+    struct Case {
+        std::string environment, arguments;
+        int status;
+        std::string errors;
+    };
+    const std::string display = "DISPLAY=" + server->display;
+    const Case cases[] = {
+        {display, "-foo", 1, "attractor-saver: unknown option -foo" + usage},
+        {display, "--root --frobnicate", 1, "attractor-saver: unknown option --frobnicate" + usage},
+        {display, "-window-id", 1, "attractor-saver: option -window-id needs a window id" + usage},
+        {display, "--window-id 0xZZ", 1, "attractor-saver: not a window id: 0xZZ\n"},
+        {display, "-window-id 0x7ffffff", 1, "attractor-saver: no window 0x7ffffff on the display\n"},
+        {display, "-window-id 134217727", 1, "attractor-saver: no window 0x7ffffff on the display\n"},
+        {display + " XSCREENSAVER_WINDOW=0x7ffffff", "-root", 1, "attractor-saver: no window 0x7ffffff on the display\n"},
+        {display + " XSCREENSAVER_WINDOW=window", "-root", 1, "attractor-saver: XSCREENSAVER_WINDOW is not a window id: window\n"},
+        {display, "-delay soon", 1, "attractor-saver: not a delay in microseconds (0 to 3600000000): soon\n"},
+        {"-u DISPLAY", "-root", 1, "attractor-saver: cannot open the display (DISPLAY is not set)\n"},
+        {display, "-display :999 -root", 1, "attractor-saver: cannot open the display :999\n"},
+        {display, "--help", 0, usage.substr(2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.environment + " " + c.arguments);
+        const int status = run_bash("env " + c.environment + " " + SAVER + " " + c.arguments + " < /dev/null > " + file("output") +
+                                    " 2> " + file("errors"));
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(read_file(file("errors")), c.errors);
+        EXPECT_EQ(read_file(file("output")), "");
+    }
+}
+
+// The daemon runs the module alone from its programs line, under a clock preloaded to the seed's second.
+class Daemon : public Saver {
+protected:
+    std::unique_ptr<ScreensaverDaemon> daemon;
+    std::string log;
+
+    void SetUp() override
+    {
+        Saver::SetUp();
+        if (IsSkipped())
+            return;
+        if (!have_screensaver_daemon())
+            GTEST_SKIP() << "xscreensaver, xscreensaver-command or setpriv is not installed";
+        frames = stream_frames(ATTRACTOR, SEED, STREAM_FRAMES, dir);
+        ASSERT_TRUE(start_server(1280, 960));
+        // The daemon splits a value at its spaces even in quotes, so the time is given in epoch seconds; and
+        // it takes a word before a colon for a visual's name, so the sanitizers get one option only.
+        daemon = std::make_unique<ScreensaverDaemon>(
+            *server, dir, SAVER,
+            "ASAN_OPTIONS=verify_asan_link_order=0 TZ=UTC LD_PRELOAD=" + LIBFAKETIME +
+                " FAKETIME_FMT=%s FAKETIME=@" + std::to_string(1769472000 + SEED) + " FAKETIME_DONT_FAKE_MONOTONIC=1 attractor-saver -root");
+        log = daemon->log;
+    }
+};
+
+TEST_F(Daemon, ShowsTheStreamsFramesAndEndsOnDeactivate)
+{
+    ASSERT_TRUE(daemon->activate(START_SECONDS)) << read_file(log);
+    // Twice the frame's size: every frame pixel a 2 x 2 block of the screen.
+    const int first = frame_shown_after(0, {1280, 960});
+    ASSERT_GT(first, 0) << read_file(log);
+    EXPECT_GT(frame_shown_after(first, {1280, 960}), first);
+    EXPECT_EQ(processes_on("attractor-saver", server->display).size(), 1u);
+    ASSERT_EQ(daemon->command("-deactivate"), 0);
+    EXPECT_TRUE(gone_within("attractor-saver", server->display, END_SECONDS));
+    // The module's standard output and errors go to the daemon's log: nothing of it is there.
+    const std::string written = read_file(log);
+    EXPECT_EQ(written.find("P4"), std::string::npos);
+    EXPECT_EQ(written.find("attractor-saver"), std::string::npos) << written;
+    EXPECT_EQ(written.find("unrecognized"), std::string::npos) << written;
+    EXPECT_LT(written.size(), 4096u) << written;
+}
+
+}  // namespace
