@@ -7,4 +7,5 @@ void register_core_benchmarks();
 void register_stream_benchmarks();
 void register_terminal_benchmarks();
 void register_window_benchmarks();
+void register_screen_changes_benchmarks();
 void register_program_benchmarks();

@@ -12,6 +12,7 @@ int main(int argc, char** argv)
     register_stream_benchmarks();
     register_terminal_benchmarks();
     register_window_benchmarks();
+    register_screen_changes_benchmarks();
     register_program_benchmarks();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,0 +1,114 @@
+// Rows are compared 64 pixels at a time; only rows with a difference are split into runs, with counts of
+// leading zeros and ones, so an unchanged frame costs one pass over its 38,400 bytes.
+#include "platform/screen_changes.h"
+#include <bit>
+#include <cstring>
+
+namespace {
+
+constexpr int WORDS_IN_A_ROW = FRAME_STRIDE / 8;
+constexpr int WORD_BITS = 64;
+
+// Eight frame bytes as one word, the leftmost pixel in the top bit.
+uint64_t load_pixels(const uint8_t* bytes)
+{
+    uint64_t word = 0;
+    for (int i = 0; i < 8; ++i)
+        word = word << 8 | bytes[i];
+    return word;
+}
+
+void add_run(const ScreenLayout& layout, int top, int height, int first, int end, ScreenRect* rects, int& count)
+{
+    const int x = layout.column_edge[first];
+    const int width = layout.column_edge[end] - x;
+    if (width > 0)
+        rects[count++] = {x, top, width, height};
+}
+
+// One rectangle for every run of set bits of a row's mask. A run's first and last bits are found for a
+// whole word at once by comparing it with its neighbours, so the loop costs one step per run and the
+// branches do not depend on where the runs fall.
+void add_runs(const ScreenLayout& layout, int top, int height, const uint64_t (&mask)[WORDS_IN_A_ROW], ScreenRect* rects, int& count)
+{
+    constexpr uint64_t TOP_BIT = uint64_t{1} << 63;
+    int start = 0;  // the first column of the run that goes on into the next word
+    for (int w = 0; w < WORDS_IN_A_ROW; ++w) {
+        const uint64_t bits = mask[w];
+        if (bits == 0)
+            continue;
+        const uint64_t left = w > 0 ? mask[w - 1] << 63 : 0;
+        const uint64_t right = w + 1 < WORDS_IN_A_ROW ? mask[w + 1] >> 63 : 0;
+        uint64_t firsts = bits & ~(bits >> 1 | left);
+        uint64_t lasts = bits & ~(bits << 1 | right);
+        const int base = w * WORD_BITS;
+        while (lasts != 0) {
+            const int last = std::countl_zero(lasts);
+            lasts &= ~(TOP_BIT >> last);
+            // Firsts and lasts alternate: the next first is this run's unless the run began in an earlier word.
+            const int first = std::countl_zero(firsts);
+            const bool begins_here = firsts != 0 && first <= last;
+            start = begins_here ? base + first : start;
+            firsts = begins_here ? firsts & ~(TOP_BIT >> first) : firsts;
+            add_run(layout, top, height, start, base + last + 1, rects, count);
+        }
+        if (firsts != 0)
+            start = base + std::countl_zero(firsts);
+    }
+}
+
+int edge(int64_t offset, int64_t span, int index, int parts)
+{
+    return static_cast<int>(offset + index * span / parts);
+}
+
+}  // namespace
+
+void lay_out_screen(ScreenLayout& layout, int screen_width, int screen_height)
+{
+    const int64_t width = screen_width;
+    const int64_t height = screen_height;
+    layout.screen_width = screen_width;
+    layout.screen_height = screen_height;
+    if (width * FRAME_HEIGHT >= height * FRAME_WIDTH) {
+        const int64_t scaled = height * FRAME_WIDTH / FRAME_HEIGHT;
+        layout.picture = {static_cast<int>((width - scaled) / 2), 0, static_cast<int>(scaled), screen_height};
+    } else {
+        const int64_t scaled = width * FRAME_HEIGHT / FRAME_WIDTH;
+        layout.picture = {0, static_cast<int>((height - scaled) / 2), screen_width, static_cast<int>(scaled)};
+    }
+    const ScreenRect& picture = layout.picture;
+    for (int column = 0; column <= FRAME_WIDTH; ++column)
+        layout.column_edge[column] = edge(picture.x, picture.width, column, FRAME_WIDTH);
+    for (int row = 0; row <= FRAME_HEIGHT; ++row)
+        layout.row_edge[row] = edge(picture.y, picture.height, row, FRAME_HEIGHT);
+}
+
+int collect_changes(const ScreenLayout& layout, const FrameBuffer& shown, const FrameBuffer& next, int row, RectBatch& batch)
+{
+    batch.lit_count = 0;
+    batch.unlit_count = 0;
+    for (; row < FRAME_HEIGHT; ++row) {
+        if (batch.lit_count > RectBatch::CAPACITY - MOST_RUNS_IN_A_ROW ||
+            batch.unlit_count > RectBatch::CAPACITY - MOST_RUNS_IN_A_ROW)
+            return row;
+        const int offset = row * FRAME_STRIDE;
+        if (std::memcmp(shown.bytes + offset, next.bytes + offset, FRAME_STRIDE) == 0)
+            continue;
+        const int top = layout.row_edge[row];
+        const int height = layout.row_edge[row + 1] - top;
+        if (height == 0)
+            continue;
+        uint64_t lit[WORDS_IN_A_ROW];
+        uint64_t unlit[WORDS_IN_A_ROW];
+        for (int w = 0; w < WORDS_IN_A_ROW; ++w) {
+            const uint64_t before = load_pixels(shown.bytes + offset + 8 * w);
+            const uint64_t after = load_pixels(next.bytes + offset + 8 * w);
+            lit[w] = after & ~before;
+            unlit[w] = before & ~after;
+        }
+        add_runs(layout, top, height, lit, batch.lit, batch.lit_count);
+        add_runs(layout, top, height, unlit, batch.unlit, batch.unlit_count);
+    }
+    return row;
+}

@@ -1,0 +1,57 @@
+// Drawing only what changed: where the frame lies on a screen of any size (the largest 4:3 rectangle,
+// centred, nearest neighbour), and the screen rectangles that turn a shown frame into the next one.
+// Pure and allocation-free, shared by every display that draws its own pixels (the window without a GPU,
+// the screen saver's Xlib drawing).
+//
+// Frame column c covers screen columns [x + c * width / 640, x + (c + 1) * width / 640), rows likewise,
+// so every screen pixel of the picture is a copy of exactly one frame pixel; below the frame's size some
+// frame pixels cover none. A change is sent as runs: the changed pixels of one frame row that are next to
+// each other and changed the same way, one rectangle each, in two lists (now lit, now unlit) that map
+// directly to a fill of each colour (XFillRectangles with a white and a black GC, SDL_FillRects). The
+// animation's changes are scattered points, so runs are about as many as changed pixels; the rectangles
+// cover exactly the changed pixels' screen cells, so the display's work is the lower bound itself.
+#pragma once
+#include <stdint.h>
+#include "animation/frame_buffer.h"
+
+// Same members in the same order as SDL_Rect; X's XRectangle holds the same four values.
+struct ScreenRect {
+    int x, y, width, height;
+};
+
+// The picture's place on one screen, and the first screen column of every frame column (the last entry is
+// the picture's right edge) and likewise for rows. Made once per screen size.
+struct ScreenLayout {
+    int screen_width, screen_height;
+    ScreenRect picture;
+    int column_edge[FRAME_WIDTH + 1];
+    int row_edge[FRAME_HEIGHT + 1];
+};
+
+// Any size from 0 x 0 up, as long as width * 640 and height * 480 fit an int64_t.
+void lay_out_screen(ScreenLayout& layout, int screen_width, int screen_height);
+
+// The most runs of one colour in one frame row: every other pixel.
+constexpr int MOST_RUNS_IN_A_ROW = FRAME_WIDTH / 2;
+
+// Rectangles gathered for one pass of drawing; a frame with more runs than fit takes several passes.
+struct RectBatch {
+    static constexpr int CAPACITY = 8 * MOST_RUNS_IN_A_ROW;
+    int lit_count, unlit_count;
+    ScreenRect lit[CAPACITY];    // fill white
+    ScreenRect unlit[CAPACITY];  // fill black
+};
+
+// Empties the batch, then adds the rectangles of the pixels that differ between `shown` and `next`, row by
+// row from `row`, until the batch may not hold another row; returns the row to go on from, FRAME_HEIGHT
+// when the frame is done. Rectangles of frame pixels that cover no screen pixel are left out. Per frame:
+//
+//     for (int row = 0; row < FRAME_HEIGHT;) {
+//         row = collect_changes(layout, shown, next, row, batch);
+//         fill batch.lit white, batch.unlit black;
+//     }
+//     shown = next;
+//
+// A full redraw (the first frame, a new size, an expose, a lost surface) is the same after filling the
+// whole screen black and clearing `shown`: then only the lit runs come out.
+int collect_changes(const ScreenLayout& layout, const FrameBuffer& shown, const FrameBuffer& next, int row, RectBatch& batch);
