@@ -1,13 +1,16 @@
-// Rows are compared 64 pixels at a time; only rows with a difference are split into runs, with counts of
-// leading zeros and ones, so an unchanged frame costs one pass over its 38,400 bytes.
+// Rows are compared whole; only rows with a difference are split into runs, 64 pixels at a time with bit
+// counts and few branches, so an unchanged frame costs one pass over its 38,400 bytes.
 #include "platform/screen_changes.h"
 #include <bit>
+#include <cstddef>
 #include <cstring>
 
 namespace {
 
 constexpr int WORDS_IN_A_ROW = FRAME_STRIDE / 8;
 constexpr int WORD_BITS = 64;
+
+using RowMask = uint64_t[WORDS_IN_A_ROW];
 
 // Eight frame bytes as one word, the leftmost pixel in the top bit.
 uint64_t load_pixels(const uint8_t* bytes)
@@ -29,7 +32,7 @@ void add_run(const ScreenLayout& layout, int top, int height, int first, int end
 // One rectangle for every run of set bits of a row's mask. A run's first and last bits are found for a
 // whole word at once by comparing it with its neighbours, so the loop costs one step per run and the
 // branches do not depend on where the runs fall.
-void add_runs(const ScreenLayout& layout, int top, int height, const uint64_t (&mask)[WORDS_IN_A_ROW], ScreenRect* rects, int& count)
+void add_runs(const ScreenLayout& layout, int top, int height, const RowMask& mask, ScreenRect* rects, int& count)
 {
     constexpr uint64_t TOP_BIT = uint64_t{1} << 63;
     int start = 0;  // the first column of the run that goes on into the next word
@@ -57,9 +60,10 @@ void add_runs(const ScreenLayout& layout, int top, int height, const uint64_t (&
     }
 }
 
+// The first screen pixel whose centre falls in frame pixel `index`: nearest neighbour, as a GPU samples.
 int edge(int64_t offset, int64_t span, int index, int parts)
 {
-    return static_cast<int>(offset + index * span / parts);
+    return static_cast<int>(offset + (index * span + parts / 2 - 1) / parts);
 }
 
 }  // namespace
@@ -84,14 +88,20 @@ void lay_out_screen(ScreenLayout& layout, int screen_width, int screen_height)
         layout.row_edge[row] = edge(picture.y, picture.height, row, FRAME_HEIGHT);
 }
 
-int collect_changes(const ScreenLayout& layout, const FrameBuffer& shown, const FrameBuffer& next, int row, RectBatch& batch)
+namespace {
+
+// The rows from `row` on, until the rectangles may not hold another row's runs; `Masks` gives a row's
+// masks, one list of rectangles each.
+template <size_t LISTS, typename Masks>
+int collect_rows(const ScreenLayout& layout, const FrameBuffer& shown, const FrameBuffer& next, int row,
+                 ScreenRect* const (&rects)[LISTS], int* const (&counts)[LISTS], int capacity, Masks masks)
 {
-    batch.lit_count = 0;
-    batch.unlit_count = 0;
+    for (size_t list = 0; list < LISTS; ++list)
+        *counts[list] = 0;
     for (; row < FRAME_HEIGHT; ++row) {
-        if (batch.lit_count > RectBatch::CAPACITY - MOST_RUNS_IN_A_ROW ||
-            batch.unlit_count > RectBatch::CAPACITY - MOST_RUNS_IN_A_ROW)
-            return row;
+        for (size_t list = 0; list < LISTS; ++list)
+            if (*counts[list] > capacity - MOST_RUNS_IN_A_ROW)
+                return row;
         const int offset = row * FRAME_STRIDE;
         if (std::memcmp(shown.bytes + offset, next.bytes + offset, FRAME_STRIDE) == 0)
             continue;
@@ -99,16 +109,28 @@ int collect_changes(const ScreenLayout& layout, const FrameBuffer& shown, const 
         const int height = layout.row_edge[row + 1] - top;
         if (height == 0)
             continue;
-        uint64_t lit[WORDS_IN_A_ROW];
-        uint64_t unlit[WORDS_IN_A_ROW];
-        for (int w = 0; w < WORDS_IN_A_ROW; ++w) {
-            const uint64_t before = load_pixels(shown.bytes + offset + 8 * w);
-            const uint64_t after = load_pixels(next.bytes + offset + 8 * w);
-            lit[w] = after & ~before;
-            unlit[w] = before & ~after;
-        }
-        add_runs(layout, top, height, lit, batch.lit, batch.lit_count);
-        add_runs(layout, top, height, unlit, batch.unlit, batch.unlit_count);
+        RowMask mask[LISTS];
+        for (int w = 0; w < WORDS_IN_A_ROW; ++w)
+            masks(load_pixels(shown.bytes + offset + 8 * w), load_pixels(next.bytes + offset + 8 * w), w, mask);
+        for (size_t list = 0; list < LISTS; ++list)
+            add_runs(layout, top, height, mask[list], rects[list], *counts[list]);
     }
     return row;
+}
+
+}  // namespace
+
+int collect_changes(const ScreenLayout& layout, const FrameBuffer& shown, const FrameBuffer& next, int row, RectBatch& batch)
+{
+    return collect_rows<2>(layout, shown, next, row, {batch.lit, batch.unlit}, {&batch.lit_count, &batch.unlit_count},
+                           RectBatch::CAPACITY, [](uint64_t before, uint64_t after, int w, RowMask (&mask)[2]) {
+                               mask[0][w] = after & ~before;
+                               mask[1][w] = before & ~after;
+                           });
+}
+
+int collect_flips(const ScreenLayout& layout, const FrameBuffer& shown, const FrameBuffer& next, int row, FlipBatch& batch)
+{
+    return collect_rows<1>(layout, shown, next, row, {batch.rects}, {&batch.count}, FlipBatch::CAPACITY,
+                           [](uint64_t before, uint64_t after, int w, RowMask (&mask)[1]) { mask[0][w] = before ^ after; });
 }

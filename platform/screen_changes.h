@@ -3,13 +3,15 @@
 // Pure and allocation-free, shared by every display that draws its own pixels (the window without a GPU,
 // the screen saver's Xlib drawing).
 //
-// Frame column c covers screen columns [x + c * width / 640, x + (c + 1) * width / 640), rows likewise,
-// so every screen pixel of the picture is a copy of exactly one frame pixel; below the frame's size some
-// frame pixels cover none. A change is sent as runs: the changed pixels of one frame row that are next to
-// each other and changed the same way, one rectangle each, in two lists (now lit, now unlit) that map
-// directly to a fill of each colour (XFillRectangles with a white and a black GC, SDL_FillRects). The
-// animation's changes are scattered points, so runs are about as many as changed pixels; the rectangles
-// cover exactly the changed pixels' screen cells, so the display's work is the lower bound itself.
+// Nearest neighbour: screen column x of the picture shows the frame column its centre falls in,
+// (x + 1/2) * 640 / width rounded down, so frame column c starts at (c * width + 319) / 640; rows likewise.
+// Every screen pixel of the picture is a copy of exactly one frame pixel; below the frame's size some
+// frame pixels show on none. A change is sent as runs of the changed pixels of one frame row, one rectangle
+// each, covering exactly the changed pixels' screen cells, so the display's work is the lower bound itself.
+// Two forms: flips (every changed run, for a display that can invert: one XFillRectangles with an XOR GC,
+// so one request a frame and no half-drawn frame between requests), and changes (runs that changed the
+// same way, in two lists, now lit and now unlit, for a fill of each colour, as with SDL_FillRects). The
+// animation's changes are scattered points, so runs are about as many as changed pixels.
 #pragma once
 #include <stdint.h>
 #include "animation/frame_buffer.h"
@@ -55,3 +57,13 @@ struct RectBatch {
 // A full redraw (the first frame, a new size, an expose, a lost surface) is the same after filling the
 // whole screen black and clearing `shown`: then only the lit runs come out.
 int collect_changes(const ScreenLayout& layout, const FrameBuffer& shown, const FrameBuffer& next, int row, RectBatch& batch);
+
+// The same as flips, for a display that keeps exactly `shown` on the screen and inverts the
+// rectangles' pixels (black to white and back). A full redraw: fill the screen black, clear `shown`, then
+// the same loop.
+struct FlipBatch {
+    static constexpr int CAPACITY = 8 * MOST_RUNS_IN_A_ROW;
+    int count;
+    ScreenRect rects[CAPACITY];
+};
+int collect_flips(const ScreenLayout& layout, const FrameBuffer& shown, const FrameBuffer& next, int row, FlipBatch& batch);

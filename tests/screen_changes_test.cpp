@@ -1,5 +1,5 @@
-// Drawing only what changed, against a model of its own: each screen pixel's frame pixel comes from the
-// inverse of the nearest-neighbour mapping, the screen is painted pixel by pixel, and the rectangles must
+// Drawing only what changed, against a model of its own: each screen pixel shows the frame pixel its centre
+// falls in, the screen is painted pixel by pixel, and the rectangles (fills of two colours, and flips) must
 // turn the painting of the shown frame into the painting of the next one, touching only pixels that change,
 // each once, in as few runs as the changes allow.
 #include <gtest/gtest.h>
@@ -26,14 +26,21 @@ void put(FrameBuffer& frame, int column, int row, bool on)
     byte = static_cast<uint8_t>(on ? byte | bit : byte & ~bit);
 }
 
-// The frame pixel each screen column (row) shows, or -1 in the bars: the last frame pixel whose span
-// starts at or before it.
+// The frame pixel each screen column (row) shows, or -1 in the bars: the one its centre falls in.
 std::vector<int> frame_index_of(int screen, int offset, int span, int parts)
 {
     std::vector<int> index(static_cast<size_t>(screen), -1);
     for (int at = offset; at < offset + span; ++at)
-        index[static_cast<size_t>(at)] = static_cast<int>(((static_cast<int64_t>(at - offset) + 1) * parts - 1) / span);
+        index[static_cast<size_t>(at)] = static_cast<int>((2 * static_cast<int64_t>(at - offset) + 1) * parts / (2 * static_cast<int64_t>(span)));
     return index;
+}
+
+enum class Kind { to_lit, to_unlit, flip };
+
+bool changes_as(Kind kind, const FrameBuffer& shown, const FrameBuffer& next, int column, int row)
+{
+    const bool before = lit(shown, column, row), after = lit(next, column, row);
+    return before != after && (kind == Kind::flip || after == (kind == Kind::to_lit));
 }
 
 struct Model {
@@ -65,8 +72,8 @@ struct Model {
         return screen;
     }
 
-    // Maximal runs of one frame row's pixels that changed the same way, counting those that show at all.
-    int runs(const FrameBuffer& shown, const FrameBuffer& next, bool to_lit) const
+    // Maximal runs of one frame row's pixels that changed the way of `kind`, counting those that show at all.
+    int runs(const FrameBuffer& shown, const FrameBuffer& next, Kind kind) const
     {
         int count = 0;
         for (int row = 0; row < FRAME_HEIGHT; ++row) {
@@ -74,7 +81,7 @@ struct Model {
                 continue;
             bool in_run = false, run_shows = false;
             for (int column = 0; column <= FRAME_WIDTH; ++column) {
-                const bool changes = column < FRAME_WIDTH && lit(next, column, row) == to_lit && lit(shown, column, row) != to_lit;
+                const bool changes = column < FRAME_WIDTH && changes_as(kind, shown, next, column, row);
                 if (changes) {
                     in_run = true;
                     run_shows = run_shows || column_shown[static_cast<size_t>(column)];
@@ -89,8 +96,8 @@ struct Model {
 };
 
 struct Collected {
-    std::vector<ScreenRect> lit, unlit;
-    int passes = 0;
+    std::vector<ScreenRect> lit, unlit, flips;
+    int passes = 0, flip_passes = 0;
 };
 
 Collected collect(const ScreenLayout& layout, const FrameBuffer& shown, const FrameBuffer& next)
@@ -104,12 +111,20 @@ Collected collect(const ScreenLayout& layout, const FrameBuffer& shown, const Fr
         all.lit.insert(all.lit.end(), batch->lit, batch->lit + batch->lit_count);
         all.unlit.insert(all.unlit.end(), batch->unlit, batch->unlit + batch->unlit_count);
     }
+    auto flips = std::make_unique<FlipBatch>();
+    for (int row = 0; row < FRAME_HEIGHT; ++all.flip_passes) {
+        const int from = row;
+        row = collect_flips(layout, shown, next, row, *flips);
+        EXPECT_GT(row, from) << "no progress";
+        all.flips.insert(all.flips.end(), flips->rects, flips->rects + flips->count);
+    }
     return all;
 }
 
 // Every rectangle lies in the picture on frame pixel edges, and the frame pixels it shows all change its
-// way; every changed pixel that shows is shown by exactly one rectangle.
-void expect_exact_cover(const Model& model, const FrameBuffer& shown, const FrameBuffer& next, const Collected& all)
+// way; every changed pixel that shows is shown by exactly one rectangle, of the changes' and of the flips'.
+void expect_exact_cover(const Model& model, const FrameBuffer& shown, const FrameBuffer& next,
+                        const std::vector<std::pair<Kind, const std::vector<ScreenRect>*>>& lists)
 {
     std::vector<int> covered(static_cast<size_t>(FRAME_WIDTH) * FRAME_HEIGHT, 0);
     int faults = 0;
@@ -118,8 +133,8 @@ void expect_exact_cover(const Model& model, const FrameBuffer& shown, const Fram
             ADD_FAILURE() << "rectangle " << r.x << "," << r.y << " " << r.width << "x" << r.height << " " << what;
     };
     const Viewport& v = model.view;
-    for (const bool to_lit : {true, false}) {
-        for (const ScreenRect& r : to_lit ? all.lit : all.unlit) {
+    for (const auto& [kind, rects] : lists) {
+        for (const ScreenRect& r : *rects) {
             if (r.width <= 0 || r.height <= 0 || r.x < v.x || r.y < v.y || r.x + r.width > v.x + v.width || r.y + r.height > v.y + v.height) {
                 fault(r, "is empty or leaves the picture");
                 continue;
@@ -136,7 +151,7 @@ void expect_exact_cover(const Model& model, const FrameBuffer& shown, const Fram
                 for (int fc = column(r.x); fc <= column(r.x + r.width - 1); ++fc) {
                     if (!model.row_shown[static_cast<size_t>(fr)] || !model.column_shown[static_cast<size_t>(fc)])
                         continue;
-                    if (lit(next, fc, fr) != to_lit || lit(shown, fc, fr) == to_lit)
+                    if (!changes_as(kind, shown, next, fc, fr))
                         fault(r, "covers a pixel that does not change its way");
                     ++covered[static_cast<size_t>(fr * FRAME_WIDTH + fc)];
                 }
@@ -153,11 +168,21 @@ void expect_exact_cover(const Model& model, const FrameBuffer& shown, const Fram
     EXPECT_EQ(faults, 0);
 }
 
-void fill(std::vector<uint8_t>& screen, size_t width, const ScreenRect& r, uint8_t value)
+void expect_exact_cover(const Model& model, const FrameBuffer& shown, const FrameBuffer& next, const Collected& all)
+{
+    expect_exact_cover(model, shown, next, {{Kind::to_lit, &all.lit}, {Kind::to_unlit, &all.unlit}});
+    expect_exact_cover(model, shown, next, {{Kind::flip, &all.flips}});
+}
+
+
+template <typename Paint>
+void fill(std::vector<uint8_t>& screen, size_t width, const ScreenRect& r, Paint paint)
 {
     for (int y = r.y; y < r.y + r.height; ++y)
-        for (int x = r.x; x < r.x + r.width; ++x)
-            screen[static_cast<size_t>(y) * width + static_cast<size_t>(x)] = value;
+        for (int x = r.x; x < r.x + r.width; ++x) {
+            uint8_t& pixel = screen[static_cast<size_t>(y) * width + static_cast<size_t>(x)];
+            pixel = paint(pixel);
+        }
 }
 
 // Frames of the kind the animation draws: a few thousand scattered lit pixels, from a seeded generator.
@@ -255,20 +280,26 @@ TEST_P(ScreenChanges, TurnTheShownFrameIntoTheNextExactly)
     const FrameBuffer& from = c.full_redraw ? *blank : *shown;
     const Collected all = collect(*layout, from, *next);
     expect_exact_cover(model, from, *next, all);
-    EXPECT_EQ(static_cast<int>(all.lit.size()), model.runs(from, *next, true));
-    EXPECT_EQ(static_cast<int>(all.unlit.size()), model.runs(from, *next, false));
+    EXPECT_EQ(static_cast<int>(all.lit.size()), model.runs(from, *next, Kind::to_lit));
+    EXPECT_EQ(static_cast<int>(all.unlit.size()), model.runs(from, *next, Kind::to_unlit));
+    EXPECT_EQ(static_cast<int>(all.flips.size()), model.runs(from, *next, Kind::flip));
 
     if (static_cast<int64_t>(c.width) * c.height > RASTER_LIMIT)
         return;
     std::vector<uint8_t> screen = model.paint(*shown);
     if (c.full_redraw)
         std::fill(screen.begin(), screen.end(), 0);
+    std::vector<uint8_t> flipped = screen;
     const auto width = static_cast<size_t>(c.width);
     for (const ScreenRect& r : all.unlit)
-        fill(screen, width, r, 0);
+        fill(screen, width, r, [](uint8_t) { return uint8_t{0}; });
     for (const ScreenRect& r : all.lit)
-        fill(screen, width, r, 1);
-    EXPECT_TRUE(screen == model.paint(*next)) << "the screen does not show the next frame";
+        fill(screen, width, r, [](uint8_t) { return uint8_t{1}; });
+    for (const ScreenRect& r : all.flips)
+        fill(flipped, width, r, [](uint8_t pixel) { return static_cast<uint8_t>(pixel ^ 1); });
+    const std::vector<uint8_t> expected = model.paint(*next);
+    EXPECT_TRUE(screen == expected) << "the filled screen does not show the next frame";
+    EXPECT_TRUE(flipped == expected) << "the flipped screen does not show the next frame";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScreenChanges,
@@ -309,6 +340,9 @@ TEST(ScreenChanges, OnePixelAtTwiceTheSizeIsItsTwoByTwoCell)
     EXPECT_EQ(all.lit[0].width, 2);
     EXPECT_EQ(all.lit[0].height, 2);
     EXPECT_EQ(all.passes, 1);
+    ASSERT_EQ(all.flips.size(), 1u);
+    EXPECT_EQ(all.flips[0].x, 642);
+    EXPECT_EQ(all.flips[0].width, 2);
 }
 
 TEST(ScreenChanges, AFrameFullOfChangesTakesSeveralPassesAndNoneIsLost)
@@ -322,6 +356,7 @@ TEST(ScreenChanges, AFrameFullOfChangesTakesSeveralPassesAndNoneIsLost)
     EXPECT_EQ(all.lit.size(), static_cast<size_t>(MOST_RUNS_IN_A_ROW) * FRAME_HEIGHT);
     EXPECT_EQ(all.unlit.size(), static_cast<size_t>(MOST_RUNS_IN_A_ROW) * FRAME_HEIGHT);
     EXPECT_GT(all.passes, 1);
+    EXPECT_EQ(all.flips.size(), static_cast<size_t>(FRAME_HEIGHT));  // one run of the whole row each
 }
 
 }  // namespace
