@@ -8,4 +8,5 @@ void register_stream_benchmarks();
 void register_terminal_benchmarks();
 void register_window_benchmarks();
 void register_screen_changes_benchmarks();
+void register_window_cost_benchmarks();  // only in a build with the window
 void register_program_benchmarks();

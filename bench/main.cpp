@@ -13,6 +13,9 @@ int main(int argc, char** argv)
     register_terminal_benchmarks();
     register_window_benchmarks();
     register_screen_changes_benchmarks();
+#if ATTRACTOR_WINDOW
+    register_window_cost_benchmarks();
+#endif
     register_program_benchmarks();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,6 +1,6 @@
-// The per-frame work of drawing only what changed, on the processor: collect_changes (two colours) and
-// collect_flips over 60 consecutive frames of a run, on screens of 1920 x 1080 and 3840 x 2160, and the
-// full redraw of each frame for comparison. The counters give the work it leaves for the display: rectangles and screen pixels per frame,
+// The per-frame work of drawing only what changed, on the processor: collect_flips over 60 consecutive
+// frames of a run, on screens of 1920 x 1080 and 3840 x 2160, and the full redraw of each frame for
+// comparison. The counters give the work it leaves for the display: rectangles and screen pixels per frame,
 // and the changed frame pixels that bound it from below.
 #include <benchmark/benchmark.h>
 #include <bit>
@@ -26,28 +26,14 @@ void count(Drawn& drawn, const ScreenRect* rects, int n)
         drawn.pixels += static_cast<double>(rects[i].width) * rects[i].height;
 }
 
-struct Batches {
-    RectBatch changes;
-    FlipBatch flips;
-};
-
 // One frame's rectangles, all batches of it; with `tally`, counted too.
-void collect_frame(const ScreenLayout& layout, const FrameBuffer& shown, const FrameBuffer& next, bool flips, Batches& batches, Drawn* tally)
+void collect_frame(const ScreenLayout& layout, const FrameBuffer& shown, const FrameBuffer& next, FlipBatch& batch, Drawn* tally)
 {
     for (int row = 0; row < FRAME_HEIGHT;) {
-        if (flips) {
-            row = collect_flips(layout, shown, next, row, batches.flips);
-            benchmark::DoNotOptimize(batches.flips.count);
-            if (tally != nullptr)
-                count(*tally, batches.flips.rects, batches.flips.count);
-        } else {
-            row = collect_changes(layout, shown, next, row, batches.changes);
-            benchmark::DoNotOptimize(batches.changes.lit_count);
-            if (tally != nullptr) {
-                count(*tally, batches.changes.lit, batches.changes.lit_count);
-                count(*tally, batches.changes.unlit, batches.changes.unlit_count);
-            }
-        }
+        row = collect_flips(layout, shown, next, row, batch);
+        benchmark::DoNotOptimize(batch.count);
+        if (tally != nullptr)
+            count(*tally, batch.rects, batch.count);
     }
 }
 
@@ -62,11 +48,10 @@ int changed_pixels(const FrameBuffer& a, const FrameBuffer& b)
 void screen_changes(benchmark::State& state)
 {
     const bool full_redraw = state.range(2) != 0;
-    const bool flips = state.range(3) != 0;
     const std::vector<FrameBuffer> frames = frame_sequence(300, FRAMES + 1);
     auto layout = std::make_unique<ScreenLayout>();
     lay_out_screen(*layout, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    auto batches = std::make_unique<Batches>();
+    auto batch = std::make_unique<FlipBatch>();
     auto blank = std::make_unique<FrameBuffer>();
     clear(*blank);
     // The work left for the display, counted once outside the timing.
@@ -74,7 +59,7 @@ void screen_changes(benchmark::State& state)
     double changed = 0;
     for (int i = 0; i < FRAMES; ++i) {
         const FrameBuffer& shown = full_redraw ? *blank : frames[static_cast<size_t>(i)];
-        collect_frame(*layout, shown, frames[static_cast<size_t>(i) + 1], flips, *batches, &drawn);
+        collect_frame(*layout, shown, frames[static_cast<size_t>(i) + 1], *batch, &drawn);
         changed += changed_pixels(shown, frames[static_cast<size_t>(i) + 1]);
     }
     const LoopClock clock;
@@ -82,7 +67,7 @@ void screen_changes(benchmark::State& state)
     for (auto _ : state) {
         for (int i = 0; i < FRAMES; ++i) {
             const FrameBuffer& shown = full_redraw ? *blank : frames[static_cast<size_t>(i)];
-            collect_frame(*layout, shown, frames[static_cast<size_t>(i) + 1], flips, *batches, nullptr);
+            collect_frame(*layout, shown, frames[static_cast<size_t>(i) + 1], *batch, nullptr);
         }
         done += FRAMES;
     }
@@ -98,11 +83,10 @@ void screen_changes(benchmark::State& state)
 
 void register_screen_changes_benchmarks()
 {
-    for (const int flips : {1, 0})
-        for (const int full : {0, 1})
-            for (const auto& [width, height] : {std::pair{1920, 1080}, std::pair{3840, 2160}})
-                with_min(benchmark::RegisterBenchmark("window/screen_changes", screen_changes)
-                             ->Args({width, height, full, flips})
-                             ->ArgNames({"width", "height", "full_redraw", "flips"})
-                             ->Unit(benchmark::kMicrosecond));
+    for (const int full : {0, 1})
+        for (const auto& [width, height] : {std::pair{1920, 1080}, std::pair{3840, 2160}})
+            with_min(benchmark::RegisterBenchmark("window/screen_changes", screen_changes)
+                         ->Args({width, height, full})
+                         ->ArgNames({"width", "height", "full_redraw"})
+                         ->Unit(benchmark::kMicrosecond));
 }

@@ -1,6 +1,7 @@
 // The image-stream display's present_frame on a real frame: the inversion into the PBM image and its
-// write, once to /dev/null (the display's own work and one system call) and once into a pipe that a
-// thread of this process drains (what writing to a reader such as head or ffmpeg costs the program).
+// write by the display's own thread, once to /dev/null (the display's own work and one system call) and
+// once into a pipe that a thread of this process drains (what writing to a reader such as head or ffmpeg
+// costs). Each is a stream of frames, timed until the last image is written.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -61,6 +62,8 @@ void presents_into(benchmark::State& state, int target)
         const LoopClock clock;
         for (auto _ : state)
             present_frame(*frame);
+        // The display's thread writes the last images out, so the time is the whole stream's.
+        restore_text_mode();
         ns = clock.elapsed_ns();
     }
     const double per_frame = ns / static_cast<double>(state.iterations());

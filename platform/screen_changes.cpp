@@ -2,7 +2,6 @@
 // counts and few branches, so an unchanged frame costs one pass over its 38,400 bytes.
 #include "platform/screen_changes.h"
 #include <bit>
-#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -88,20 +87,10 @@ void lay_out_screen(ScreenLayout& layout, int screen_width, int screen_height)
         layout.row_edge[row] = edge(picture.y, picture.height, row, FRAME_HEIGHT);
 }
 
-namespace {
-
-// The rows from `row` on, until the rectangles may not hold another row's runs; `Masks` gives a row's
-// masks, one list of rectangles each.
-template <size_t LISTS, typename Masks>
-int collect_rows(const ScreenLayout& layout, const FrameBuffer& shown, const FrameBuffer& next, int row,
-                 ScreenRect* const (&rects)[LISTS], int* const (&counts)[LISTS], int capacity, Masks masks)
+int collect_flips(const ScreenLayout& layout, const FrameBuffer& shown, const FrameBuffer& next, int row, FlipBatch& batch)
 {
-    for (size_t list = 0; list < LISTS; ++list)
-        *counts[list] = 0;
-    for (; row < FRAME_HEIGHT; ++row) {
-        for (size_t list = 0; list < LISTS; ++list)
-            if (*counts[list] > capacity - MOST_RUNS_IN_A_ROW)
-                return row;
+    batch.count = 0;
+    for (; row < FRAME_HEIGHT && batch.count <= FlipBatch::CAPACITY - MOST_RUNS_IN_A_ROW; ++row) {
         const int offset = row * FRAME_STRIDE;
         if (std::memcmp(shown.bytes + offset, next.bytes + offset, FRAME_STRIDE) == 0)
             continue;
@@ -109,28 +98,10 @@ int collect_rows(const ScreenLayout& layout, const FrameBuffer& shown, const Fra
         const int height = layout.row_edge[row + 1] - top;
         if (height == 0)
             continue;
-        RowMask mask[LISTS];
+        RowMask changed;
         for (int w = 0; w < WORDS_IN_A_ROW; ++w)
-            masks(load_pixels(shown.bytes + offset + 8 * w), load_pixels(next.bytes + offset + 8 * w), w, mask);
-        for (size_t list = 0; list < LISTS; ++list)
-            add_runs(layout, top, height, mask[list], rects[list], *counts[list]);
+            changed[w] = load_pixels(shown.bytes + offset + 8 * w) ^ load_pixels(next.bytes + offset + 8 * w);
+        add_runs(layout, top, height, changed, batch.rects, batch.count);
     }
     return row;
-}
-
-}  // namespace
-
-int collect_changes(const ScreenLayout& layout, const FrameBuffer& shown, const FrameBuffer& next, int row, RectBatch& batch)
-{
-    return collect_rows<2>(layout, shown, next, row, {batch.lit, batch.unlit}, {&batch.lit_count, &batch.unlit_count},
-                           RectBatch::CAPACITY, [](uint64_t before, uint64_t after, int w, RowMask (&mask)[2]) {
-                               mask[0][w] = after & ~before;
-                               mask[1][w] = before & ~after;
-                           });
-}
-
-int collect_flips(const ScreenLayout& layout, const FrameBuffer& shown, const FrameBuffer& next, int row, FlipBatch& batch)
-{
-    return collect_rows<1>(layout, shown, next, row, {batch.rects}, {&batch.count}, FlipBatch::CAPACITY,
-                           [](uint64_t before, uint64_t after, int w, RowMask (&mask)[1]) { mask[0][w] = before ^ after; });
 }

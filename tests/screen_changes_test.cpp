@@ -1,7 +1,7 @@
 // Drawing only what changed, against a model of its own: each screen pixel shows the frame pixel its centre
-// falls in, the screen is painted pixel by pixel, and the rectangles (fills of two colours, and flips) must
-// turn the painting of the shown frame into the painting of the next one, touching only pixels that change,
-// each once, in as few runs as the changes allow.
+// falls in, the screen is painted pixel by pixel, and inverting the rectangles must turn the painting of
+// the shown frame into the painting of the next one, touching only pixels that change, each once, in as few
+// runs as the changes allow.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <memory>
@@ -35,12 +35,9 @@ std::vector<int> frame_index_of(int screen, int offset, int span, int parts)
     return index;
 }
 
-enum class Kind { to_lit, to_unlit, flip };
-
-bool changes_as(Kind kind, const FrameBuffer& shown, const FrameBuffer& next, int column, int row)
+bool changes(const FrameBuffer& shown, const FrameBuffer& next, int column, int row)
 {
-    const bool before = lit(shown, column, row), after = lit(next, column, row);
-    return before != after && (kind == Kind::flip || after == (kind == Kind::to_lit));
+    return lit(shown, column, row) != lit(next, column, row);
 }
 
 struct Model {
@@ -72,8 +69,8 @@ struct Model {
         return screen;
     }
 
-    // Maximal runs of one frame row's pixels that changed the way of `kind`, counting those that show at all.
-    int runs(const FrameBuffer& shown, const FrameBuffer& next, Kind kind) const
+    // Maximal runs of one frame row's changed pixels, counting those that show at all.
+    int runs(const FrameBuffer& shown, const FrameBuffer& next) const
     {
         int count = 0;
         for (int row = 0; row < FRAME_HEIGHT; ++row) {
@@ -81,8 +78,7 @@ struct Model {
                 continue;
             bool in_run = false, run_shows = false;
             for (int column = 0; column <= FRAME_WIDTH; ++column) {
-                const bool changes = column < FRAME_WIDTH && changes_as(kind, shown, next, column, row);
-                if (changes) {
+                if (column < FRAME_WIDTH && changes(shown, next, column, row)) {
                     in_run = true;
                     run_shows = run_shows || column_shown[static_cast<size_t>(column)];
                 } else if (in_run) {
@@ -96,23 +92,15 @@ struct Model {
 };
 
 struct Collected {
-    std::vector<ScreenRect> lit, unlit, flips;
-    int passes = 0, flip_passes = 0;
+    std::vector<ScreenRect> flips;
+    int passes = 0;
 };
 
 Collected collect(const ScreenLayout& layout, const FrameBuffer& shown, const FrameBuffer& next)
 {
-    auto batch = std::make_unique<RectBatch>();
     Collected all;
-    for (int row = 0; row < FRAME_HEIGHT; ++all.passes) {
-        const int from = row;
-        row = collect_changes(layout, shown, next, row, *batch);
-        EXPECT_GT(row, from) << "no progress";
-        all.lit.insert(all.lit.end(), batch->lit, batch->lit + batch->lit_count);
-        all.unlit.insert(all.unlit.end(), batch->unlit, batch->unlit + batch->unlit_count);
-    }
     auto flips = std::make_unique<FlipBatch>();
-    for (int row = 0; row < FRAME_HEIGHT; ++all.flip_passes) {
+    for (int row = 0; row < FRAME_HEIGHT; ++all.passes) {
         const int from = row;
         row = collect_flips(layout, shown, next, row, *flips);
         EXPECT_GT(row, from) << "no progress";
@@ -121,10 +109,9 @@ Collected collect(const ScreenLayout& layout, const FrameBuffer& shown, const Fr
     return all;
 }
 
-// Every rectangle lies in the picture on frame pixel edges, and the frame pixels it shows all change its
-// way; every changed pixel that shows is shown by exactly one rectangle, of the changes' and of the flips'.
-void expect_exact_cover(const Model& model, const FrameBuffer& shown, const FrameBuffer& next,
-                        const std::vector<std::pair<Kind, const std::vector<ScreenRect>*>>& lists)
+// Every rectangle lies in the picture on frame pixel edges, and the frame pixels it shows all change;
+// every changed pixel that shows is shown by exactly one rectangle.
+void expect_exact_cover(const Model& model, const FrameBuffer& shown, const FrameBuffer& next, const Collected& all)
 {
     std::vector<int> covered(static_cast<size_t>(FRAME_WIDTH) * FRAME_HEIGHT, 0);
     int faults = 0;
@@ -133,8 +120,8 @@ void expect_exact_cover(const Model& model, const FrameBuffer& shown, const Fram
             ADD_FAILURE() << "rectangle " << r.x << "," << r.y << " " << r.width << "x" << r.height << " " << what;
     };
     const Viewport& v = model.view;
-    for (const auto& [kind, rects] : lists) {
-        for (const ScreenRect& r : *rects) {
+    {
+        for (const ScreenRect& r : all.flips) {
             if (r.width <= 0 || r.height <= 0 || r.x < v.x || r.y < v.y || r.x + r.width > v.x + v.width || r.y + r.height > v.y + v.height) {
                 fault(r, "is empty or leaves the picture");
                 continue;
@@ -151,8 +138,8 @@ void expect_exact_cover(const Model& model, const FrameBuffer& shown, const Fram
                 for (int fc = column(r.x); fc <= column(r.x + r.width - 1); ++fc) {
                     if (!model.row_shown[static_cast<size_t>(fr)] || !model.column_shown[static_cast<size_t>(fc)])
                         continue;
-                    if (!changes_as(kind, shown, next, fc, fr))
-                        fault(r, "covers a pixel that does not change its way");
+                    if (!changes(shown, next, fc, fr))
+                        fault(r, "covers a pixel that does not change");
                     ++covered[static_cast<size_t>(fr * FRAME_WIDTH + fc)];
                 }
         }
@@ -168,21 +155,13 @@ void expect_exact_cover(const Model& model, const FrameBuffer& shown, const Fram
     EXPECT_EQ(faults, 0);
 }
 
-void expect_exact_cover(const Model& model, const FrameBuffer& shown, const FrameBuffer& next, const Collected& all)
-{
-    expect_exact_cover(model, shown, next, {{Kind::to_lit, &all.lit}, {Kind::to_unlit, &all.unlit}});
-    expect_exact_cover(model, shown, next, {{Kind::flip, &all.flips}});
-}
 
 
-template <typename Paint>
-void fill(std::vector<uint8_t>& screen, size_t width, const ScreenRect& r, Paint paint)
+void invert(std::vector<uint8_t>& screen, size_t width, const ScreenRect& r)
 {
     for (int y = r.y; y < r.y + r.height; ++y)
-        for (int x = r.x; x < r.x + r.width; ++x) {
-            uint8_t& pixel = screen[static_cast<size_t>(y) * width + static_cast<size_t>(x)];
-            pixel = paint(pixel);
-        }
+        for (int x = r.x; x < r.x + r.width; ++x)
+            screen[static_cast<size_t>(y) * width + static_cast<size_t>(x)] ^= 1;
 }
 
 // Frames of the kind the animation draws: a few thousand scattered lit pixels, from a seeded generator.
@@ -204,7 +183,7 @@ private:
     uint32_t state_;
 };
 
-enum class Frames { same, one_on, one_off, edges, scattered, everything };
+enum class Frames { same, one_on, one_off, edges, scattered, everything, every_other };
 
 struct Case {
     const char* name;
@@ -222,12 +201,13 @@ void make_frames(Frames kind, FrameBuffer& shown, FrameBuffer& next)
 {
     clear(shown);
     Scatter scatter(7);
-    if (kind == Frames::everything) {
-        // Every pixel changes, every other one each way: the most runs a frame can have.
+    if (kind == Frames::everything || kind == Frames::every_other) {
+        // Every pixel changes, every other one each way; or every other pixel lights: the most runs a
+        // frame can have.
         for (uint8_t& byte : shown.bytes)
-            byte = 0xAA;
-        for (int i = 0; i < FRAME_BYTES; ++i)
-            next.bytes[i] = static_cast<uint8_t>(~shown.bytes[i]);
+            byte = kind == Frames::everything ? 0xAA : 0x00;
+        for (uint8_t& byte : next.bytes)
+            byte = 0x55;
         return;
     }
     scatter.light(shown, 3000, true);
@@ -255,6 +235,7 @@ void make_frames(Frames kind, FrameBuffer& shown, FrameBuffer& next)
         break;
     case Frames::same:
     case Frames::everything:
+    case Frames::every_other:
         break;
     }
 }
@@ -280,26 +261,17 @@ TEST_P(ScreenChanges, TurnTheShownFrameIntoTheNextExactly)
     const FrameBuffer& from = c.full_redraw ? *blank : *shown;
     const Collected all = collect(*layout, from, *next);
     expect_exact_cover(model, from, *next, all);
-    EXPECT_EQ(static_cast<int>(all.lit.size()), model.runs(from, *next, Kind::to_lit));
-    EXPECT_EQ(static_cast<int>(all.unlit.size()), model.runs(from, *next, Kind::to_unlit));
-    EXPECT_EQ(static_cast<int>(all.flips.size()), model.runs(from, *next, Kind::flip));
+    EXPECT_EQ(static_cast<int>(all.flips.size()), model.runs(from, *next));
 
     if (static_cast<int64_t>(c.width) * c.height > RASTER_LIMIT)
         return;
     std::vector<uint8_t> screen = model.paint(*shown);
     if (c.full_redraw)
         std::fill(screen.begin(), screen.end(), 0);
-    std::vector<uint8_t> flipped = screen;
     const auto width = static_cast<size_t>(c.width);
-    for (const ScreenRect& r : all.unlit)
-        fill(screen, width, r, [](uint8_t) { return uint8_t{0}; });
-    for (const ScreenRect& r : all.lit)
-        fill(screen, width, r, [](uint8_t) { return uint8_t{1}; });
     for (const ScreenRect& r : all.flips)
-        fill(flipped, width, r, [](uint8_t pixel) { return static_cast<uint8_t>(pixel ^ 1); });
-    const std::vector<uint8_t> expected = model.paint(*next);
-    EXPECT_TRUE(screen == expected) << "the filled screen does not show the next frame";
-    EXPECT_TRUE(flipped == expected) << "the flipped screen does not show the next frame";
+        invert(screen, width, r);
+    EXPECT_TRUE(screen == model.paint(*next)) << "the screen does not show the next frame";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScreenChanges,
@@ -320,6 +292,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScreenChanges,
                       Case{"NoScreen", 0, 0, Frames::scattered, true},
                       Case{"HugeScreen", 30000, 20000, Frames::edges, false},
                       Case{"EveryPixelChanges", 1920, 1080, Frames::everything, false},
+                      Case{"EveryOtherPixelChanges", 1366, 768, Frames::every_other, false},
                       Case{"EveryPixelChangesOnAHugeScreen", 32767, 32767, Frames::everything, false}),
     [](const ::testing::TestParamInfo<Case>& test) { return std::string(test.param.name); });
 
@@ -333,30 +306,26 @@ TEST(ScreenChanges, OnePixelAtTwiceTheSizeIsItsTwoByTwoCell)
     auto layout = std::make_unique<ScreenLayout>();
     lay_out_screen(*layout, 1280, 960);
     const Collected all = collect(*layout, *shown, *next);
-    ASSERT_EQ(all.lit.size(), 1u);
-    EXPECT_TRUE(all.unlit.empty());
-    EXPECT_EQ(all.lit[0].x, 642);
-    EXPECT_EQ(all.lit[0].y, 474);
-    EXPECT_EQ(all.lit[0].width, 2);
-    EXPECT_EQ(all.lit[0].height, 2);
-    EXPECT_EQ(all.passes, 1);
     ASSERT_EQ(all.flips.size(), 1u);
     EXPECT_EQ(all.flips[0].x, 642);
+    EXPECT_EQ(all.flips[0].y, 474);
     EXPECT_EQ(all.flips[0].width, 2);
+    EXPECT_EQ(all.flips[0].height, 2);
+    EXPECT_EQ(all.passes, 1);
 }
 
-TEST(ScreenChanges, AFrameFullOfChangesTakesSeveralPassesAndNoneIsLost)
+TEST(ScreenChanges, TheMostRunsAFrameCanHaveTakeSeveralPassesAndNoneIsLost)
 {
     auto shown = std::make_unique<FrameBuffer>();
     auto next = std::make_unique<FrameBuffer>();
-    make_frames(Frames::everything, *shown, *next);
+    make_frames(Frames::every_other, *shown, *next);
     auto layout = std::make_unique<ScreenLayout>();
     lay_out_screen(*layout, 1280, 960);
     const Collected all = collect(*layout, *shown, *next);
-    EXPECT_EQ(all.lit.size(), static_cast<size_t>(MOST_RUNS_IN_A_ROW) * FRAME_HEIGHT);
-    EXPECT_EQ(all.unlit.size(), static_cast<size_t>(MOST_RUNS_IN_A_ROW) * FRAME_HEIGHT);
+    EXPECT_EQ(all.flips.size(), static_cast<size_t>(MOST_RUNS_IN_A_ROW) * FRAME_HEIGHT);
     EXPECT_GT(all.passes, 1);
-    EXPECT_EQ(all.flips.size(), static_cast<size_t>(FRAME_HEIGHT));  // one run of the whole row each
+    make_frames(Frames::everything, *shown, *next);
+    EXPECT_EQ(collect(*layout, *shown, *next).flips.size(), static_cast<size_t>(FRAME_HEIGHT)) << "one run of the whole row each";
 }
 
 }  // namespace

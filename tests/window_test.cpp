@@ -103,8 +103,9 @@ TEST_F(Window, ScreenShowsTheStreamsFramesScaledAndLetterboxed)
 {
     const std::vector<uint32_t> frames = stream_frames(SEED, STREAM_FRAMES, dir);
     ASSERT_EQ(frames.size(), static_cast<size_t>(STREAM_FRAMES));
-    // Twice the frame exactly; bars left and right at 2.25 and at 1.6 (a laptop's screen); bars above and below.
-    for (const Screen size : {Screen{1280, 960}, Screen{1920, 1080}, Screen{1366, 768}, Screen{1280, 1024}}) {
+    // Twice the frame exactly; bars left and right at 2.25 and at 1.6 (a laptop's screen); bars above and
+    // below; and 4.5 times on a 4K screen.
+    for (const Screen size : {Screen{1280, 960}, Screen{1920, 1080}, Screen{1366, 768}, Screen{1280, 1024}, Screen{3840, 2160}}) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
         ASSERT_TRUE(start_server(size.width, size.height));
         expect_screen_shows_a_frame(size, frames);
@@ -124,6 +125,25 @@ TEST_F(Window, FillsTheScreenUnderAWindowManagerToo)
     Background window_manager("env DISPLAY=" + server->display + " openbox > " + file("openbox-log") + " 2>&1", dir);
     run_bash("sleep 0.5");
     expect_screen_shows_a_frame(size, frames);
+}
+
+TEST_F(Window, TheWholePictureComesBackWhenTheWindowIsShownAgain)
+{
+    // Hidden and shown again, the window's old contents are gone: the next frame has to be drawn whole.
+    // (Focused again too, since without a window manager the focus went with it.)
+    const std::vector<uint32_t> frames = stream_frames(SEED, STREAM_FRAMES, dir);
+    const Screen size{1366, 768};
+    ASSERT_TRUE(start_server(size.width, size.height));
+    auto program = start_program(frozen_on_screen());
+    first_frame_shown(size.width, size.height, frames);
+    const std::string window = window_id(*server, TITLE);
+    run_bash("DISPLAY=" + server->display + " xdotool windowunmap --sync " + window + " windowmap --sync " + window + " windowfocus --sync " + window);
+    sleep_seconds(0.5);
+    const Shown shown = first_frame_shown(size.width, size.height, frames);
+    EXPECT_EQ(shown.fault, "");
+    EXPECT_GT(frame_index(shown, frames), 0);
+    press_key();
+    EXPECT_EQ(program->wait_for_exit(END_SECONDS), 0) << read_file(file("errors"));
 }
 
 TEST_F(Window, ShowsAtMostOneFramePerRefreshAndKeepsAnimating)

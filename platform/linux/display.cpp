@@ -69,6 +69,8 @@ void restore_text_mode()
         terminal_restore();
         break;
     case Display::stream:
+        stream_finish();
+        break;
     case Display::none:
         break;
     }

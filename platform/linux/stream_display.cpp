@@ -1,6 +1,16 @@
-// The image-stream display: every frame as one binary PBM image on standard output, unpaced,
-// for ffmpeg and friends. PBM's 1 is black, so the bytes are inverted to keep lit pixels white.
+// The image-stream display: every frame as one binary PBM image on standard output, unpaced, for ffmpeg
+// and friends. PBM's 1 is black, so the bytes are inverted to keep lit pixels white.
+//
+// Copying an image into a pipe costs about a sixth of a frame's computing, so it is done by a second
+// thread: the frame loop inverts each frame into a small ring of images and goes on with the next one,
+// the writer takes them out in order. The ring bounds how far the loop runs ahead of a slow reader.
+#include <pthread.h>
+#include <signal.h>
 #include <cerrno>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <thread>
 #include "platform/linux/display.h"
 #include "platform/linux/stream_display.h"
 #include "platform/linux/write_all.h"
@@ -9,9 +19,62 @@ namespace {
 
 constexpr char PBM_HEADER[] = "P4\n640 480\n";
 constexpr int HEADER_BYTES = sizeof PBM_HEADER - 1;
+constexpr size_t IMAGE_BYTES = HEADER_BYTES + FRAME_BYTES;
+constexpr int RING_IMAGES = 4;
 
 // One image, header included, so each frame goes out in as few writes as the pipe allows.
-unsigned char image[HEADER_BYTES + FRAME_BYTES];
+unsigned char ring[RING_IMAGES][IMAGE_BYTES];
+
+std::mutex lock;
+std::condition_variable changed;
+// Under the lock: images queued and written so far (image n is in ring[n % RING_IMAGES]), whether the
+// writer is to stop once the ring is empty, whether it has stopped, and the error that stopped it.
+long queued = 0;
+long written = 0;
+bool closing = false;
+bool stopped = false;
+int failure = 0;
+std::thread writer;
+
+void write_images()
+{
+    // Signals are the frame loop's: its handlers put the terminal back.
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    std::unique_lock<std::mutex> held(lock);
+    for (;;) {
+        changed.wait(held, [] { return written < queued || closing; });
+        if (written == queued)
+            break;
+        const unsigned char* image = ring[written % RING_IMAGES];
+        held.unlock();
+        // 0, or the errno of the write that failed (EPIPE: the reader went away).
+        const int error = write_all(1, image, IMAGE_BYTES);
+        held.lock();
+        if (error != 0) {
+            failure = error;
+            break;
+        }
+        ++written;
+        changed.notify_all();
+    }
+    stopped = true;
+    changed.notify_all();
+}
+
+// Called with the lock held, once the writer has stopped: a reader gone ends the run like a key, any
+// other failure with an error.
+void take_failure(std::unique_lock<std::mutex>& held)
+{
+    const int error = failure;
+    failure = 0;
+    held.unlock();
+    if (error == EPIPE)
+        display_gone = true;
+    else if (error != 0)
+        fail_run("cannot write a frame", error);
+}
 
 }  // namespace
 
@@ -19,14 +82,39 @@ void stream_present(const FrameBuffer& frame)
 {
     if (display_gone)
         return;
+    std::unique_lock<std::mutex> held(lock);
+    if (!writer.joinable()) {
+        closing = false;
+        stopped = false;
+        writer = std::thread(write_images);
+    }
+    changed.wait(held, [] { return queued - written < RING_IMAGES || stopped; });
+    if (stopped) {
+        take_failure(held);
+        return;
+    }
+    unsigned char* image = ring[queued % RING_IMAGES];
+    held.unlock();
     for (int i = 0; i < HEADER_BYTES; ++i)
         image[i] = static_cast<unsigned char>(PBM_HEADER[i]);
     for (int i = 0; i < FRAME_BYTES; ++i)
         image[HEADER_BYTES + i] = static_cast<unsigned char>(~frame.bytes[i]);
+    held.lock();
+    ++queued;
+    held.unlock();
+    changed.notify_all();
+}
 
-    const int error = write_all(1, image, sizeof image);
-    if (error == EPIPE)
-        display_gone = true;
-    else if (error != 0)
-        fail_run("cannot write a frame", error);
+void stream_finish()
+{
+    if (!writer.joinable())
+        return;
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        closing = true;
+    }
+    changed.notify_all();
+    writer.join();
+    std::unique_lock<std::mutex> held(lock);
+    take_failure(held);
 }

@@ -1,6 +1,9 @@
 // The window display: SDL2 full screen at the desktop's own resolution, the frame scaled (nearest
 // neighbour, no smoothing) to the largest 4:3 size, centred on black, and shown once per refresh.
+// With a GPU the frame goes up as a texture and the GPU scales it; without one, on X, the program sends
+// only the changed pixels' cells itself, and SDL only makes the window and reads the keys.
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +13,7 @@
 #include "platform/linux/window_display.h"
 #include "platform/linux/window_renderer.h"
 #include "platform/linux/x11_connection.h"
+#include "platform/linux/x11_drawing.h"
 
 namespace {
 
@@ -20,6 +24,7 @@ SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 char failure[256];  // why no window opened, when known
+bool draws_itself = false;
 
 // SDL's dummy and offscreen drivers start anywhere but show nothing to anyone.
 bool shows_on_a_screen(const char* driver)
@@ -48,6 +53,34 @@ const char* desktop_drivers()
     return nullptr;
 }
 
+bool start_drawing_itself()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    draws_itself = SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 &&
+                   start_x11_drawing(info.info.x11.display, info.info.x11.window);
+    return draws_itself;
+}
+
+// Whatever showed the window's old contents again, or changed its size, asks for a whole frame.
+void take_window_events()
+{
+    SDL_Event events[16];
+    int count = 0;
+    while ((count = SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT)) > 0)
+        for (int i = 0; i < count; ++i)
+            switch (events[i].window.event) {
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESTORED:
+                redraw_x11_window();
+                break;
+            default:
+                break;
+            }
+}
+
 bool make_window()
 {
     SDL_DisplayMode desktop;
@@ -59,8 +92,15 @@ bool make_window()
     if (window == nullptr)
         return false;
     guard_x11_setup(window);
-    renderer = make_renderer(window);
+    renderer = make_gpu_renderer(window);
     end_x11_setup_guard();
+    const int refresh_hz = desktop.refresh_rate > 0 ? desktop.refresh_rate : FALLBACK_REFRESH_HZ;
+    if (renderer == nullptr && start_drawing_itself()) {
+        start_refresh_pacer(refresh_hz);
+        return true;
+    }
+    if (renderer == nullptr)
+        renderer = make_software_renderer(window);
     if (renderer == nullptr)
         return false;
     // No alpha: the copy to the screen is a plain scaled copy, never a blend.
@@ -70,7 +110,7 @@ bool make_window()
         SDL_RenderSetLogicalSize(renderer, FRAME_WIDTH, FRAME_HEIGHT) != 0 ||
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE) != 0)
         return false;
-    start_refresh_pacer(desktop.refresh_rate > 0 ? desktop.refresh_rate : FALLBACK_REFRESH_HZ);
+    start_refresh_pacer(refresh_hz);
     return true;
 }
 
@@ -136,6 +176,11 @@ void show_window()
 
 void window_present(const FrameBuffer& frame)
 {
+    if (draws_itself) {
+        x11_draw(frame);
+        pace_present();
+        return;
+    }
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
@@ -152,6 +197,8 @@ void window_present(const FrameBuffer& frame)
 bool window_key_waiting()
 {
     SDL_PumpEvents();
+    if (draws_itself)
+        take_window_events();
     // Only key presses and quitting matter; everything else goes, so a long run cannot fill the queue.
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_QUIT - 1);
     SDL_FlushEvents(SDL_QUIT + 1, SDL_KEYDOWN - 1);
@@ -162,6 +209,9 @@ bool window_key_waiting()
 
 void close_window()
 {
+    if (draws_itself)
+        stop_x11_drawing();
+    draws_itself = false;
     if (texture != nullptr)
         SDL_DestroyTexture(texture);
     if (renderer != nullptr)

@@ -1,7 +1,11 @@
 // Picks how the window's frames reach the screen: the GPU with the display's refresh where there is
-// one, SDL's own software renderer where the only OpenGL is itself a software rasteriser.
+// one; where there is none, the program's own drawing of what changed on X (x11_drawing.h), or SDL's
+// software renderer on a desktop that is not X.
 #pragma once
 #include <SDL.h>
 
-// The renderer for `window`, or nullptr when none can be made.
-SDL_Renderer* make_renderer(SDL_Window* window);
+// The GPU's renderer for `window`, or nullptr where there is no GPU: then OpenGL is not even loaded where
+// the X server shows it has no direct rendering, and a software OpenGL that answers anyway is let go.
+SDL_Renderer* make_gpu_renderer(SDL_Window* window);
+// SDL's own software renderer, scaling the whole frame on the processor.
+SDL_Renderer* make_software_renderer(SDL_Window* window);

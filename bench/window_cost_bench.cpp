@@ -1,0 +1,195 @@
+// What the window costs where users feel it, without a GPU: CPU per second of animation of the program
+// and of the X server together (Xvfb, 24-bit), paced at one frame per refresh, and the resident size.
+//
+// window/program: the built program on a private Xvfb screen, clock frozen for seed 2026, measured over
+// a stretch of its run. window/x11_drawing: the window's own drawing (x11_drawing.cpp) replaying the same
+// run's frames at 60 a second into a plain window, once sending only what changed and once redrawing every
+// frame whole, so the full redraw's cost stands beside it; the counters give the rectangles sent, the
+// screen pixels they cover and the changed frame pixels, whose scaled cells are the work's lower bound.
+#include <benchmark/benchmark.h>
+#include <time.h>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "bench/benchmarks.h"
+#include "bench/frame_sequence.h"
+#include "platform/linux/monotonic_clock.h"
+#include "platform/linux/x11_drawing.h"
+#include "platform/screen_changes.h"
+#include "tests/support/desktop.h"
+
+namespace {
+
+constexpr int FIRST_FRAME = 200;     // the figure has grown by then
+constexpr double WARM_UP_SECONDS = 3;
+constexpr double MEASURED_SECONDS = 10;
+constexpr int REPLAYED_FRAMES = 600;  // ten seconds at 60 a second
+constexpr int REFRESH_HZ = 60;
+
+struct Screen {
+    int width, height;
+};
+constexpr Screen SCREENS[] = {{1920, 1080}, {3840, 2160}};
+
+// The one child of a process (faketime runs the program as its child), or the process itself.
+int program_of(int pid)
+{
+    std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    int child = 0;
+    return children >> child ? child : pid;
+}
+
+double resident_megabytes(int pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) {
+            std::istringstream fields(line.substr(6));
+            double kilobytes = 0;
+            fields >> kilobytes;
+            return kilobytes / 1024;
+        }
+    return 0;
+}
+
+void report_shares(benchmark::State& state, double client_seconds, double server_seconds, double wall)
+{
+    state.counters["program_pct"] = 100 * client_seconds / wall;
+    state.counters["xserver_pct"] = 100 * server_seconds / wall;
+    state.counters["together_pct"] = 100 * (client_seconds + server_seconds) / wall;
+}
+
+void program_on_xvfb(benchmark::State& state)
+{
+    for (const char* tool : {"Xvfb", "xdotool", "faketime"})
+        if (!have_command(tool)) {
+            state.SkipWithError((std::string(tool) + " is not installed").c_str());
+            return;
+        }
+    const Screen screen = SCREENS[state.range(0)];
+    for (auto _ : state) {
+        const TempDir dir;
+        const XServer server(screen.width, screen.height, dir);
+        const std::string command = "env -u WAYLAND_DISPLAY DISPLAY=" + server.display + " FAKETIME_DONT_FAKE_MONOTONIC=1 " +
+                                    frozen_clock(2026, ATTRACTOR_BIN) + " < /dev/null > /dev/null 2> /dev/null";
+        const Background run(command, dir);
+        if (server.display.empty() || !wait_for_window(server, "attractor", 20)) {
+            state.SkipWithError("no window on Xvfb");
+            return;
+        }
+        sleep_seconds(WARM_UP_SECONDS);
+        const int program = program_of(run.pid());
+        const double program_before = cpu_seconds(program), server_before = cpu_seconds(server.pid);
+        const double start = monotonic_seconds();
+        sleep_seconds(MEASURED_SECONDS);
+        const double wall = monotonic_seconds() - start;
+        report_shares(state, cpu_seconds(program) - program_before, cpu_seconds(server.pid) - server_before, wall);
+        state.counters["resident_MB"] = resident_megabytes(program);
+        state.SetIterationTime(wall);
+        run_bash("DISPLAY=" + server.display + " xdotool key space");
+        run.wait_for_exit(5);
+    }
+}
+
+double thread_cpu_seconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+struct Work {
+    double rects = 0, screen_pixels = 0, changed = 0;
+};
+
+// What the drawing of each frame sends, counted on the side with the same layout and runs.
+Work work_of(const std::vector<FrameBuffer>& frames, const Screen& screen, bool whole)
+{
+    auto layout = std::make_unique<ScreenLayout>();
+    lay_out_screen(*layout, screen.width, screen.height);
+    auto batch = std::make_unique<FlipBatch>();
+    auto blank = std::make_unique<FrameBuffer>();
+    clear(*blank);
+    Work work;
+    for (size_t i = 1; i < frames.size(); ++i) {
+        const FrameBuffer& shown = whole ? *blank : frames[i - 1];
+        for (int byte = 0; byte < FRAME_BYTES; ++byte)
+            work.changed += std::popcount(static_cast<unsigned>(shown.bytes[byte] ^ frames[i].bytes[byte]));
+        for (int row = 0; row < FRAME_HEIGHT;) {
+            row = collect_flips(*layout, shown, frames[i], row, *batch);
+            work.rects += batch->count;
+            for (int r = 0; r < batch->count; ++r)
+                work.screen_pixels += static_cast<double>(batch->rects[r].width) * batch->rects[r].height;
+        }
+    }
+    const double count = static_cast<double>(frames.size() - 1);
+    return {work.rects / count, work.screen_pixels / count, work.changed / count};
+}
+
+void x11_drawing(benchmark::State& state)
+{
+    if (!have_command("Xvfb")) {
+        state.SkipWithError("Xvfb is not installed");
+        return;
+    }
+    const Screen screen = SCREENS[state.range(0)];
+    const bool whole = state.range(1) != 0;
+    const std::vector<FrameBuffer> frames = frame_sequence(FIRST_FRAME, REPLAYED_FRAMES);
+    for (auto _ : state) {
+        const TempDir dir;
+        const XServer server(screen.width, screen.height, dir);
+        Display* display = server.display.empty() ? nullptr : XOpenDisplay(server.display.c_str());
+        if (display == nullptr) {
+            state.SkipWithError("no Xvfb");
+            return;
+        }
+        const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(screen.width),
+                                                  static_cast<unsigned>(screen.height), 0, 0, 0);
+        XMapWindow(display, window);
+        XSync(display, False);
+        start_x11_drawing(display, window);
+        const double client_before = thread_cpu_seconds(), server_before = cpu_seconds(server.pid);
+        const double start = monotonic_seconds();
+        int64_t deadline = monotonic_now();
+        for (const FrameBuffer& frame : frames) {
+            if (whole)
+                redraw_x11_window();
+            x11_draw(frame);
+            deadline += NANOSECONDS_PER_SECOND / REFRESH_HZ;
+            sleep_until(deadline);
+        }
+        XSync(display, False);
+        const double wall = monotonic_seconds() - start;
+        report_shares(state, thread_cpu_seconds() - client_before, cpu_seconds(server.pid) - server_before, wall);
+        state.SetIterationTime(wall);
+        stop_x11_drawing();
+        XCloseDisplay(display);
+    }
+    const Work work = work_of(frames, screen, whole);
+    state.counters["rects/frame"] = work.rects;
+    state.counters["screen_pixels/frame"] = work.screen_pixels;
+    state.counters["changed_frame_pixels/frame"] = work.changed;
+}
+
+}  // namespace
+
+void register_window_cost_benchmarks()
+{
+    for (int screen = 0; screen < 2; ++screen) {
+        const std::string size = std::to_string(SCREENS[screen].width) + "x" + std::to_string(SCREENS[screen].height);
+        benchmark::RegisterBenchmark(("window/program/" + size).c_str(), program_on_xvfb)
+            ->Arg(screen)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kSecond);
+        for (const int whole : {0, 1})
+            benchmark::RegisterBenchmark(("window/x11_drawing/" + size + (whole != 0 ? "/whole_frames" : "/changes")).c_str(), x11_drawing)
+                ->Args({screen, whole})
+                ->Iterations(1)
+                ->UseManualTime()
+                ->Unit(benchmark::kSecond);
+    }
+}

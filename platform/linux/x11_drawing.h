@@ -1,0 +1,13 @@
+// The window's frames drawn by the program itself on X, where there is no GPU to scale them: each frame
+// sends only the cells of the pixels that changed, as filled rectangles (platform/screen_changes.h).
+#pragma once
+#include <X11/Xlib.h>
+#include "animation/frame_buffer.h"
+
+// Draws into `window` from now on, in its own colormap's black and white; false when the window is gone.
+bool start_x11_drawing(Display* display, Window window);
+// Sends what changed since the frame before (everything after redraw_x11_window), without waiting.
+void x11_draw(const FrameBuffer& frame);
+// The next frame is drawn whole at the window's size then: the first one, and after a resize or an expose.
+void redraw_x11_window();
+void stop_x11_drawing();
