@@ -1,5 +1,6 @@
-// The window's frames drawn by the program itself on X, where there is no GPU to scale them: each frame
-// sends only the cells of the pixels that changed, as filled rectangles (platform/screen_changes.h).
+// Frames drawn into an X window by the program itself: the window's where there is no GPU to scale them,
+// and the screen saver's. Each frame sends only the cells of the pixels that changed, as filled
+// rectangles (platform/screen_changes.h).
 #pragma once
 #include <X11/Xlib.h>
 #include "animation/frame_buffer.h"

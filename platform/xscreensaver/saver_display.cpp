@@ -4,8 +4,8 @@
 #include <X11/Xlib.h>
 #include "platform/linux/monotonic_clock.h"
 #include "platform/linux/refresh_pacer.h"
+#include "platform/linux/x11_drawing.h"
 #include "platform/platform.h"
-#include "platform/xscreensaver/frame_painter.h"
 #include "platform/xscreensaver/refresh_period.h"
 #include "platform/xscreensaver/saver_window.h"
 
@@ -16,13 +16,14 @@ constexpr int FALLBACK_REFRESH_HZ = 60;
 constexpr int64_t NANOSECONDS_PER_MICROSECOND = 1000;
 
 const Canvas* canvas = nullptr;
-bool repaint_all = true;  // the first frame, a new size, an expose
 
 }  // namespace
 
 void start_saver_display(const SaverOptions& options)
 {
     canvas = &open_saver_window(options);
+    // A window gone already is the run's end, which window_ended() tells before anything is drawn.
+    start_x11_drawing(canvas->connection, canvas->window);
     const int64_t refresh = options.delay_microseconds < 0 ? refresh_period(canvas->connection, canvas->window) : 0;
     if (options.delay_microseconds >= 0)
         start_pacer(options.delay_microseconds * NANOSECONDS_PER_MICROSECOND);
@@ -39,15 +40,16 @@ void enter_graphics_mode()
 
 void present_frame(const FrameBuffer& frame)
 {
-    repaint_all = take_window_events() || repaint_all;
+    if (take_window_events())
+        redraw_x11_window();
     if (window_ended())
         return;
-    paint_frame(*canvas, frame, repaint_all);
-    repaint_all = false;
+    x11_draw(frame);
     finish_drawing();
     // The news that came in while the server drew (the window's end, a new size) is in Xlib's queue now,
     // where it would not cut the sleep short: it is taken first.
-    repaint_all = take_window_events();
+    if (take_window_events())
+        redraw_x11_window();
     if (window_ended())
         return;
     // Woken by news still to come, which the next frame then takes at once.
@@ -61,5 +63,6 @@ bool key_waiting()
 
 void restore_text_mode()
 {
+    stop_x11_drawing();
     close_saver_window();
 }

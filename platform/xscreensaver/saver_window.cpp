@@ -1,6 +1,7 @@
-// Xlib directly: the module flips only the screen cells that changed, one XFillRectangles a frame with an
-// XOR GC, which costs little at any size, works on every visual, and follows the window's size by its
-// ConfigureNotify events; SDL_CreateWindowFrom would do none of that without help.
+// Xlib directly: the module flips only the screen cells that changed (platform/linux/x11_drawing.h), one
+// XFillRectangles a frame with an XOR GC, which costs little at any size, works on every visual, and
+// follows the window's size by its ConfigureNotify events; SDL_CreateWindowFrom would do none of that
+// without help.
 #include "platform/xscreensaver/saver_window.h"
 #include <X11/Xutil.h>
 #include <cstdio>
@@ -59,24 +60,6 @@ Window make_own_window()
     return window;
 }
 
-// The window's own colormap, so the colours are right on any visual (one xscreensaver picked with
-// -visual too); the screen's black and white where a full colormap cannot give them.
-unsigned long pixel_of(const XWindowAttributes& attributes, unsigned short level, unsigned long fallback)
-{
-    XColor colour = {};
-    colour.red = colour.green = colour.blue = level;
-    return XAllocColor(canvas.connection, attributes.colormap, &colour) != 0 ? colour.pixel : fallback;
-}
-
-GC make_gc(int function, unsigned long pixel)
-{
-    XGCValues values = {};
-    values.function = function;
-    values.foreground = pixel;
-    values.graphics_exposures = False;
-    return XCreateGC(canvas.connection, canvas.window, GCFunction | GCForeground | GCGraphicsExposures, &values);
-}
-
 }  // namespace
 
 Canvas& open_saver_window(const SaverOptions& options)
@@ -100,11 +83,6 @@ Canvas& open_saver_window(const SaverOptions& options)
     if (own_window)
         events |= KeyPressMask;
     XSelectInput(canvas.connection, canvas.window, events);
-    const int screen = XScreenNumberOfScreen(attributes.screen);
-    const unsigned long white = pixel_of(attributes, 0xFFFF, WhitePixel(canvas.connection, screen));
-    const unsigned long black = pixel_of(attributes, 0, BlackPixel(canvas.connection, screen));
-    canvas.black = make_gc(GXcopy, black);
-    canvas.flip = make_gc(GXxor, black ^ white);
     finish_drawing();
     if (watched_window_gone())
         fail("no window " + hex(canvas.window) + " on the display");
@@ -165,8 +143,6 @@ void finish_drawing()
 
 void close_saver_window()
 {
-    XFreeGC(canvas.connection, canvas.black);
-    XFreeGC(canvas.connection, canvas.flip);
     if (own_window && !window_ended())
         XDestroyWindow(canvas.connection, canvas.window);
     XCloseDisplay(canvas.connection);

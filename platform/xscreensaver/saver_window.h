@@ -4,12 +4,10 @@
 #include <X11/Xlib.h>
 #include "platform/xscreensaver/saver_options.h"
 
-// What the frames are drawn with, in the window's own black and white, so any visual will do: `black`
-// fills, `flip` turns black cells white and white ones black (an XOR with black ^ white).
+// Where the frames are drawn (platform/linux/x11_drawing.h draws them), and the window's size as last told.
 struct Canvas {
     Display* connection;
     Window window;
-    GC black, flip;
     int width, height;
 };
 
