@@ -33,14 +33,6 @@ struct Screen {
 };
 constexpr Screen SCREENS[] = {{1920, 1080}, {3840, 2160}};
 
-// The one child of a process (faketime runs the program as its child), or the process itself.
-int program_of(int pid)
-{
-    std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
-    int child = 0;
-    return children >> child ? child : pid;
-}
-
 double resident_megabytes(int pid)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -81,7 +73,7 @@ void program_on_xvfb(benchmark::State& state)
             return;
         }
         sleep_seconds(WARM_UP_SECONDS);
-        const int program = program_of(run.pid());
+        const int program = run.pid();
         const double program_before = cpu_seconds(program), server_before = cpu_seconds(server.pid);
         const double start = monotonic_seconds();
         sleep_seconds(MEASURED_SECONDS);

@@ -74,7 +74,7 @@ protected:
     std::unique_ptr<Background> start_saver(const std::string& arguments, const std::string& environment = "")
     {
         const std::string command = "env DISPLAY=" + server->display + " FAKETIME_DONT_FAKE_MONOTONIC=1 " + environment + " " +
-                                    frozen_clock_preloaded(SEED, LIBFAKETIME, SAVER + " " + arguments);
+                                    frozen_clock(SEED, SAVER + " " + arguments);
         return std::make_unique<Background>(command + " < /dev/null > " + file("output") + " 2> " + file("errors"), dir);
     }
 

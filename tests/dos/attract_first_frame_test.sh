@@ -11,6 +11,7 @@ require_tools dosbox faketime xvfb-run xdotool convert compare identify
 run_under_xvfb "$@"
 dos_build=$1
 host_program=$2
+with_clock="$(dirname "$0")/../support/with-clock"
 
 # A leap day past 2038, at noon so that no midnight falls in the run.
 start='2040-02-29 12:00:00'
@@ -25,7 +26,7 @@ make_work_folder
   printf '[cpu]\ncore=normal\ncycles=fixed 1000\n[autoexec]\n'
   printf 'mount c "%s"\nc:\nATTRACT.COM\n' "$dos_build"
 } > "$work/dosbox.conf"
-start_dosbox env TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 faketime "$start"
+start_dosbox env TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 "$with_clock" "@$start"
 
 # Two screenshots of the first frame, in case one caught the display in the middle of a copy.
 shots=()
@@ -46,7 +47,7 @@ stop_dosbox
 echo x > "$work/key"
 for offset in $(seq 0 "$clock_window"); do
   when=$(TZ=UTC date -d "@$((start_seconds + offset))" '+%Y-%m-%d %H:%M:%S')
-  ASAN_OPTIONS=verify_asan_link_order=0 TZ=UTC faketime "$when" "$host_program" < "$work/key" > "$work/host.pbm" || fail "the host program failed"
+  ASAN_OPTIONS=verify_asan_link_order=0 TZ=UTC "$with_clock" "$when" "$host_program" < "$work/key" > "$work/host.pbm" || fail "the host program failed"
   convert "$work/host.pbm[1]" "$work/host_frame1.pbm"
   for shot in "${shots[@]}"; do
     if [ "$(compare -metric AE "$shot" "$work/host_frame1.pbm" null: 2>&1)" = "0" ]; then

@@ -77,10 +77,5 @@ constexpr char PRELOAD_TOLERATED[] = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS
 
 std::string frozen_clock(int seed, const std::string& command)
 {
-    return std::string(PRELOAD_TOLERATED) + "faketime -f '" + frozen_stamp(seed) + "' " + command;
-}
-
-std::string frozen_clock_preloaded(int seed, const std::string& libfaketime, const std::string& command)
-{
-    return std::string(PRELOAD_TOLERATED) + "LD_PRELOAD=" + libfaketime + " FAKETIME='" + frozen_stamp(seed) + "' " + command;
+    return std::string(PRELOAD_TOLERATED) + WITH_CLOCK + " '" + frozen_stamp(seed) + "' " + command;
 }

@@ -15,8 +15,6 @@ struct TempDir {
 int run_bash(const std::string& command);
 bool have_command(const std::string& name);
 std::string read_file(const std::string& path);
-// Runs `command` under libfaketime with the clock frozen at a time whose low 16 bits are `seed`.
+// Runs `command` under libfaketime with the clock frozen at a time whose low 16 bits are `seed`; the command
+// is the process itself (tests/support/with-clock), so signals sent to it reach the program.
 std::string frozen_clock(int seed, const std::string& command);
-// The same clock with the library at `libfaketime` preloaded directly: the faketime wrapper forks, so a
-// signal sent to the command's process would reach the wrapper instead of the program.
-std::string frozen_clock_preloaded(int seed, const std::string& libfaketime, const std::string& command);

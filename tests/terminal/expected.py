@@ -3,6 +3,9 @@ taken from its image stream, scaled to the largest 4:3 picture in braille dots t
 import os
 import subprocess
 
+# libfaketime preloaded into the program itself (see the script for why not the faketime wrapper).
+WITH_CLOCK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "with-clock")
+
 FRAME_WIDTH, FRAME_HEIGHT = 640, 480
 HEADER = b"P4\n640 480\n"
 IMAGE_BYTES = len(HEADER) + FRAME_WIDTH * FRAME_HEIGHT // 8
@@ -16,7 +19,7 @@ def frozen_clock(seed, argv):
     day_seconds = seed  # 2026-01-27 00:00:00 UTC is a multiple of 65536 seconds
     stamp = "2026-01-27 %02d:%02d:%02d" % (day_seconds // 3600, day_seconds // 60 % 60, day_seconds % 60)
     env = {"TZ": "UTC", "FAKETIME_DONT_FAKE_MONOTONIC": "1", "ASAN_OPTIONS": "verify_asan_link_order=0"}
-    return ["faketime", "-f", stamp] + argv, env
+    return [WITH_CLOCK, stamp] + argv, env
 
 
 def stream_frames(binary, seed, count):

@@ -5,6 +5,10 @@ import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
 import { spawn, spawnSync } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
+
+// libfaketime preloaded into the program itself (see the script for why not the faketime wrapper).
+const WITH_CLOCK = fileURLToPath(new URL('../support/with-clock', import.meta.url));
 
 export const EXIT_SKIPPED = 77;
 export const FRAME_BYTES = 38400;
@@ -76,7 +80,7 @@ export function streamFrames(attractor, seed, count) {
   const stamp = new Date((SEED_BASE_SECONDS + seed) * 1000).toISOString().slice(0, 19).replace('T', ' ');
   const imageBytes = PBM_HEADER.length + FRAME_BYTES;
   // A sanitized build must tolerate libfaketime preloaded ahead of its runtime.
-  const command = `ASAN_OPTIONS=verify_asan_link_order=0 TZ=UTC faketime -f '${stamp}' '${attractor}' < /dev/null` +
+  const command = `ASAN_OPTIONS=verify_asan_link_order=0 TZ=UTC '${WITH_CLOCK}' '${stamp}' '${attractor}' < /dev/null` +
                   ` | head -c ${count * imageBytes}`;
   return new Promise((resolve, reject) => {
     const child = spawn('bash', ['-c', `set -o pipefail; ${command}`], { stdio: ['ignore', 'pipe', 'inherit'] });
