@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The screen saver's installed files: the manual page without a warning from man or mandoc, the desktop
-# entry valid, the settings description well-formed and naming only options the module accepts.
+# entry, as an install into a scratch folder writes it, valid and naming the installed module, the
+# settings description well-formed and naming only options the module accepts.
 # Usage: saver_files_test.sh SOURCE_FOLDER BUILD_FOLDER SAVER; exit status 77 when a checker is missing.
 set -uo pipefail
 source_folder=$1 build_folder=$2 saver=$3
@@ -15,10 +16,13 @@ warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "man --warnings: $warnings"
 mandoc -Tlint -W warning "$page" || fail "mandoc -Tlint"
 
-entry=$build_folder/platform/xscreensaver/attractor-saver.desktop
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+DESTDIR=$work cmake --install "$build_folder" --prefix /usr > "$work/log" 2>&1 || fail "cmake --install: $(cat "$work/log")"
+entry=$work/usr/share/applications/screensavers/attractor-saver.desktop
 validation=$(desktop-file-validate "$entry" 2>&1 | grep -v ': hint: ')
 [ -z "$validation" ] || fail "desktop-file-validate: $validation"
-grep -q '^Exec=/.*/xscreensaver/attractor-saver -root$' "$entry" || fail "the desktop entry does not start the installed module with -root"
+grep -q '^Exec=/usr/libexec/xscreensaver/attractor-saver -root$' "$entry" || fail "the desktop entry does not start the installed module with -root"
 
 settings=$source_folder/platform/xscreensaver/attractor-saver.xml
 xmllint --noout "$settings" || fail "xmllint"
