@@ -1,7 +1,8 @@
 // The window display: SDL2 full screen at the desktop's own resolution, the frame scaled (nearest
 // neighbour, no smoothing) to the largest 4:3 size, centred on black, and shown once per refresh.
 // With a GPU the frame goes up as a texture and the GPU scales it; without one, on X, the program sends
-// only the changed pixels' cells itself, and SDL only makes the window and reads the keys.
+// only the changed pixels' cells itself, and SDL only makes the window and reads the keys. On Wayland
+// the frame always goes through SDL's OpenGL renderer, GPU or not.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "platform/expand_bits.h"
 #include "platform/linux/quiet_stderr.h"
 #include "platform/linux/refresh_pacer.h"
+#include "platform/linux/wayland_connection.h"
 #include "platform/linux/window_display.h"
 #include "platform/linux/window_renderer.h"
 #include "platform/linux/x11_connection.h"
@@ -92,7 +94,9 @@ bool make_window()
     if (window == nullptr)
         return false;
     guard_x11_setup(window);
-    renderer = make_gpu_renderer(window);
+    // By the driver SDL started, whatever the environment offered it.
+    const bool on_wayland = std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0;
+    renderer = on_wayland ? make_wayland_renderer(window) : make_gpu_renderer(window);
     end_x11_setup_guard();
     const int refresh_hz = desktop.refresh_rate > 0 ? desktop.refresh_rate : FALLBACK_REFRESH_HZ;
     if (renderer == nullptr && start_drawing_itself()) {
@@ -203,8 +207,11 @@ bool window_key_waiting()
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_QUIT - 1);
     SDL_FlushEvents(SDL_QUIT + 1, SDL_KEYDOWN - 1);
     SDL_FlushEvents(SDL_KEYDOWN + 1, SDL_LASTEVENT);
-    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0 ||
-           SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) > 0;
+    const bool quit = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+    if (quit)
+        if (const int error = wayland_connection_error(window))
+            end_on_lost_wayland_connection(error);
+    return quit || SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) > 0;
 }
 
 void close_window()
