@@ -71,7 +71,7 @@ protected:
         return program;
     }
 
-    Shown shown() const { return frame_shown(compositor->screenshot(), WIDTH, HEIGHT); }
+    Shown shown() const { return frame_shown(compositor->screenshot(), compositor->width, compositor->height); }
 
     // The first screenshot that shows a frame after the blank one.
     Shown first_frame_shown(const std::vector<uint32_t>& frames) const
@@ -125,6 +125,23 @@ TEST_F(Wayland, OutputShowsTheStreamsFramesOnePerRefresh)
 {
     start_compositor(false);
     expect_output_shows_the_frames(frozen_on_output());
+}
+
+TEST_F(Wayland, ANewOutputModeIsFilledAgain)
+{
+    // Bars left and right now: the picture is laid out again for the window's new size.
+    start_compositor(false);
+    const std::vector<uint32_t> frames = stream_frames(BIN, SEED, STREAM_FRAMES, dir);
+    auto program = start_program(frozen_on_output());
+    ASSERT_GT(frame_index(first_frame_shown(frames), frames), 0);
+    ASSERT_EQ(compositor->command("output HEADLESS-1 mode 1920x1080"), 0);
+    compositor->width = 1920;
+    compositor->height = 1080;
+    sleep_seconds(0.5);
+    const Shown now = first_frame_shown(frames);
+    EXPECT_EQ(now.fault, "");
+    EXPECT_GT(frame_index(now, frames), 0);
+    EXPECT_EQ(end_with_a_key(*program), 0) << read_file(file("errors"));
 }
 
 TEST_F(Wayland, AKeyEndsTheRunWithStatusZero)
