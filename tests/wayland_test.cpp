@@ -207,6 +207,6 @@ TEST_P(ThroughXwayland, OutputShowsTheStreamsFrames)
     expect_output_shows_the_frames(frozen_on_output(std::string("SDL_VIDEODRIVER=") + GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, ThroughXwayland, ::testing::Values("x11", "wayland"));
+INSTANTIATE_TEST_SUITE_P(Wayland, ThroughXwayland, ::testing::Values("x11", "wayland"));
 
 }  // namespace
