@@ -6,6 +6,8 @@
 // run's frames at 60 a second into a plain window, once sending only what changed and once redrawing every
 // frame whole, so the full redraw's cost stands beside it; the counters give the rectangles sent, the
 // screen pixels they cover and the changed frame pixels, whose scaled cells are the work's lower bound.
+// window/wayland: the built program natively on a private headless sway (pixman, no GPU), its CPU and
+// the compositor's over the same stretch, and its resident size.
 #include <benchmark/benchmark.h>
 #include <time.h>
 #include <fstream>
@@ -18,6 +20,7 @@
 #include "platform/linux/monotonic_clock.h"
 #include "platform/linux/x11_drawing.h"
 #include "platform/screen_changes.h"
+#include "tests/support/compositor.h"
 #include "tests/support/desktop.h"
 
 namespace {
@@ -47,10 +50,11 @@ double resident_megabytes(int pid)
     return 0;
 }
 
-void report_shares(benchmark::State& state, double client_seconds, double server_seconds, double wall)
+void report_shares(benchmark::State& state, double client_seconds, double server_seconds, double wall,
+                   const char* server = "xserver_pct")
 {
     state.counters["program_pct"] = 100 * client_seconds / wall;
-    state.counters["xserver_pct"] = 100 * server_seconds / wall;
+    state.counters[server] = 100 * server_seconds / wall;
     state.counters["together_pct"] = 100 * (client_seconds + server_seconds) / wall;
 }
 
@@ -82,6 +86,43 @@ void program_on_xvfb(benchmark::State& state)
         state.counters["resident_MB"] = resident_megabytes(program);
         state.SetIterationTime(wall);
         run_bash("DISPLAY=" + server.display + " xdotool key space");
+        run.wait_for_exit(5);
+    }
+}
+
+void program_on_sway(benchmark::State& state)
+{
+    if (!have_compositor() || !have_command("faketime")) {
+        state.SkipWithError("sway, swaymsg, grim, wtype or faketime is not installed");
+        return;
+    }
+    const Screen screen = SCREENS[state.range(0)];
+    for (auto _ : state) {
+        const TempDir dir;
+        Compositor compositor(screen.width, screen.height, dir, false);
+        if (compositor.wayland_display.empty()) {
+            state.SkipWithError("sway did not start");
+            return;
+        }
+        const std::string command = compositor.as_its_user("env FAKETIME_DONT_FAKE_MONOTONIC=1 " +
+                                                           frozen_clock(2026, "env -u DISPLAY " + compositor.environment() + " " ATTRACTOR_BIN)) +
+                                    " < /dev/null > /dev/null 2> /dev/null";
+        const Background run(command, dir);
+        if (!compositor.wait_for_window("attractor", 20)) {
+            state.SkipWithError("no window on sway");
+            return;
+        }
+        sleep_seconds(WARM_UP_SECONDS);
+        const int program = run.pid();
+        const double program_before = cpu_seconds(program), compositor_before = cpu_seconds(compositor.pid);
+        const double start = monotonic_seconds();
+        sleep_seconds(MEASURED_SECONDS);
+        const double wall = monotonic_seconds() - start;
+        report_shares(state, cpu_seconds(program) - program_before, cpu_seconds(compositor.pid) - compositor_before, wall,
+                      "compositor_pct");
+        state.counters["resident_MB"] = resident_megabytes(program);
+        state.SetIterationTime(wall);
+        compositor.press_key("space");
         run.wait_for_exit(5);
     }
 }
@@ -173,6 +214,11 @@ void register_window_cost_benchmarks()
     for (int screen = 0; screen < 2; ++screen) {
         const std::string size = std::to_string(SCREENS[screen].width) + "x" + std::to_string(SCREENS[screen].height);
         benchmark::RegisterBenchmark(("window/program/" + size).c_str(), program_on_xvfb)
+            ->Arg(screen)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kSecond);
+        benchmark::RegisterBenchmark(("window/wayland/" + size).c_str(), program_on_sway)
             ->Arg(screen)
             ->Iterations(1)
             ->UseManualTime()

@@ -1,7 +1,8 @@
 // The window display: SDL2 full screen at the desktop's own resolution, the frame scaled (nearest
 // neighbour, no smoothing) to the largest 4:3 size, centred on black, and shown once per refresh.
 // With a GPU the frame goes up as a texture and the GPU scales it; without one, on X, the program sends
-// only the changed pixels' cells itself, and SDL only makes the window and reads the keys.
+// only the changed pixels' cells itself, and SDL only makes the window and reads the keys; on Wayland
+// likewise into shared memory, where the compositor takes no GPU's buffers.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <cstdio>
@@ -10,6 +11,8 @@
 #include "platform/expand_bits.h"
 #include "platform/linux/quiet_stderr.h"
 #include "platform/linux/refresh_pacer.h"
+#include "platform/linux/wayland_connection.h"
+#include "platform/linux/wayland_drawing.h"
 #include "platform/linux/window_display.h"
 #include "platform/linux/window_renderer.h"
 #include "platform/linux/x11_connection.h"
@@ -24,7 +27,9 @@ SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 char failure[256];  // why no window opened, when known
-bool draws_itself = false;
+// Where there is no GPU, the program draws itself: into the X window, or into the Wayland surface.
+enum class Drawing { sdl_renderer, x11, wayland };
+Drawing drawing = Drawing::sdl_renderer;
 
 // SDL's dummy and offscreen drivers start anywhere but show nothing to anyone.
 bool shows_on_a_screen(const char* driver)
@@ -57,9 +62,22 @@ bool start_drawing_itself()
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    draws_itself = SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 &&
-                   start_x11_drawing(info.info.x11.display, info.info.x11.window);
-    return draws_itself;
+    if (!SDL_GetWindowWMInfo(window, &info))
+        return false;
+    if (info.subsystem == SDL_SYSWM_X11 && start_x11_drawing(info.info.x11.display, info.info.x11.window))
+        drawing = Drawing::x11;
+    else if (info.subsystem == SDL_SYSWM_WAYLAND && start_wayland_drawing(info.info.wl.display, info.info.wl.surface))
+        drawing = Drawing::wayland;
+    return drawing != Drawing::sdl_renderer;
+}
+
+// A compositor that takes no GPU's buffers leaves OpenGL only its software rasteriser: then OpenGL is not even loaded.
+bool compositor_without_gpu()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    return SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_WAYLAND &&
+           !compositor_takes_gpu_buffers(info.info.wl.display);
 }
 
 // Whatever showed the window's old contents again, or changed its size, asks for a whole frame.
@@ -92,15 +110,19 @@ bool make_window()
     if (window == nullptr)
         return false;
     guard_x11_setup(window);
-    renderer = make_gpu_renderer(window);
+    // By the driver SDL started, whatever the environment offered it.
+    const bool on_wayland = std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0;
+    if (!(on_wayland && compositor_without_gpu()))
+        renderer = make_gpu_renderer(window);
     end_x11_setup_guard();
     const int refresh_hz = desktop.refresh_rate > 0 ? desktop.refresh_rate : FALLBACK_REFRESH_HZ;
     if (renderer == nullptr && start_drawing_itself()) {
         start_refresh_pacer(refresh_hz);
         return true;
     }
+    // SDL 2 has no framebuffer for its software renderer on Wayland; OpenGL rasterised in software works there.
     if (renderer == nullptr)
-        renderer = make_software_renderer(window);
+        renderer = on_wayland ? make_wayland_renderer(window) : make_software_renderer(window);
     if (renderer == nullptr)
         return false;
     // No alpha: the copy to the screen is a plain scaled copy, never a blend.
@@ -176,8 +198,15 @@ void show_window()
 
 void window_present(const FrameBuffer& frame)
 {
-    if (draws_itself) {
+    if (drawing == Drawing::x11) {
         x11_draw(frame);
+        pace_present();
+        return;
+    }
+    if (drawing == Drawing::wayland) {
+        int width = 0, height = 0;
+        SDL_GetWindowSize(window, &width, &height);
+        wayland_draw(frame, width, height);
         pace_present();
         return;
     }
@@ -197,21 +226,26 @@ void window_present(const FrameBuffer& frame)
 bool window_key_waiting()
 {
     SDL_PumpEvents();
-    if (draws_itself)
+    if (drawing == Drawing::x11)
         take_window_events();
     // Only key presses and quitting matter; everything else goes, so a long run cannot fill the queue.
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_QUIT - 1);
     SDL_FlushEvents(SDL_QUIT + 1, SDL_KEYDOWN - 1);
     SDL_FlushEvents(SDL_KEYDOWN + 1, SDL_LASTEVENT);
-    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0 ||
-           SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) > 0;
+    const bool quit = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+    if (quit)
+        if (const int error = wayland_connection_error(window))
+            end_on_lost_wayland_connection(error);
+    return quit || SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) > 0;
 }
 
 void close_window()
 {
-    if (draws_itself)
+    if (drawing == Drawing::x11)
         stop_x11_drawing();
-    draws_itself = false;
+    if (drawing == Drawing::wayland)
+        stop_wayland_drawing();
+    drawing = Drawing::sdl_renderer;
     if (texture != nullptr)
         SDL_DestroyTexture(texture);
     if (renderer != nullptr)

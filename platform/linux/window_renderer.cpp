@@ -65,3 +65,8 @@ SDL_Renderer* make_software_renderer(SDL_Window* window)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
+
+SDL_Renderer* make_wayland_renderer(SDL_Window* window)
+{
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+}
