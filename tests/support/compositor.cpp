@@ -14,7 +14,6 @@
 namespace {
 
 constexpr double START_SECONDS = 20;
-constexpr double STOP_SECONDS = 5;
 constexpr double POLL_SECONDS = 0.05;
 // Long enough for the program to have its keyboard for the new virtual one before the key goes down.
 constexpr int KEY_DELAY_MS = 300;
@@ -118,18 +117,7 @@ Compositor::~Compositor()
 
 void Compositor::stop(int signal_number)
 {
-    if (pid > 0) {
-        kill(pid, signal_number);
-        const double deadline = monotonic_seconds() + STOP_SECONDS;
-        while (waitpid(pid, nullptr, WNOHANG) == 0) {
-            if (monotonic_seconds() >= deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, nullptr, 0);
-                break;
-            }
-            sleep_seconds(POLL_SECONDS);
-        }
-    }
+    stop_child(pid, signal_number);
     pid = 0;
 }
 

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr double POLL_SECONDS = 0.02;
-constexpr double SERVER_STOP_SECONDS = 5;
+constexpr double CHILD_STOP_SECONDS = 5;
 
 std::string trimmed(std::string text)
 {
@@ -145,22 +145,27 @@ XServer::~XServer()
     stop();
 }
 
-// A server that has ended stays a zombie until it is reaped, and a zombie still answers kill -0: so
+// A child that has ended stays a zombie until it is reaped, and a zombie still answers kill -0: so
 // the wait is for waitpid, with a deadline.
+void stop_child(int pid, int signal_number)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, signal_number);
+    const double deadline = monotonic_seconds() + CHILD_STOP_SECONDS;
+    while (waitpid(pid, nullptr, WNOHANG) == 0) {
+        if (monotonic_seconds() >= deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            return;
+        }
+        sleep_seconds(POLL_SECONDS);
+    }
+}
+
 void XServer::stop()
 {
-    if (pid > 0) {
-        kill(pid, SIGTERM);
-        const double deadline = monotonic_seconds() + SERVER_STOP_SECONDS;
-        while (waitpid(pid, nullptr, WNOHANG) == 0) {
-            if (monotonic_seconds() >= deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, nullptr, 0);
-                break;
-            }
-            sleep_seconds(POLL_SECONDS);
-        }
-    }
+    stop_child(pid, SIGTERM);
     pid = 0;
 }
 

@@ -45,6 +45,10 @@ std::string window_id(const XServer& server, const std::string& name);
 // The whole screen as 8-bit RGB triples, top row first, by ffmpeg's X11 capture (the pointer drawn in).
 std::vector<unsigned char> screenshot(const XServer& server, const TempDir& dir);
 
+// Ends a child of this process with `signal_number` and reaps it; SIGKILL if it has not ended within
+// a few seconds.
+void stop_child(int pid, int signal_number);
+
 // Seconds on the monotonic clock, and the CPU seconds a process has used so far.
 double monotonic_seconds();
 double cpu_seconds(int pid);
