@@ -208,10 +208,11 @@ class Terminal(unittest.TestCase):
                 mark = len(shell.output)
                 shell.type(b"\n")
             self.assertTrue(shell.read_until(lambda output: output[mark:].endswith(prompt), 10), bytes(shell.output[-200:]))
+            # Ended: gone, or a zombie the shell has not reaped yet (when it does is the shell's business).
             deadline = time.monotonic() + 10
-            while os.path.exists(f"/proc/{program}") and time.monotonic() < deadline:
+            while process_state(program) not in ("gone", "State:\tZ (zombie)") and time.monotonic() < deadline:
                 shell.pump(0.05)
-            self.assertFalse(os.path.exists(f"/proc/{program}"), f"the program is still there: {process_state(program)}")
+            self.assertIn(process_state(program), ("gone", "State:\tZ (zombie)"), "the program has not ended")
             ended = bytes(shell.output)
             self.assertGreater(ended.rfind(RESTORE), ended.rfind(ENTER))
             self.assertEqual(shell.modes(), shell_modes)
