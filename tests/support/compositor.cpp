@@ -2,11 +2,8 @@
 // Its sockets appear in its runtime folder once it accepts clients; Xwayland's display number is
 // what sway gives the programs it starts.
 #include "tests/support/compositor.h"
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include "tests/support/desktop.h"
@@ -18,13 +15,6 @@ constexpr double POLL_SECONDS = 0.05;
 // Long enough for the program to have its keyboard for the new virtual one before the key goes down.
 constexpr int KEY_DELAY_MS = 300;
 
-std::string trimmed(std::string text)
-{
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    return text;
-}
-
 // The first file in `folder` whose name starts with `prefix` and does not end with `unwanted`.
 std::string find_socket(const std::string& folder, const std::string& prefix, const std::string& unwanted)
 {
@@ -35,27 +25,6 @@ std::string find_socket(const std::string& folder, const std::string& prefix, co
             return name;
     }
     return "";
-}
-
-int start_sway(const std::vector<std::string>& arguments, const std::string& log)
-{
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        const int in = open("/dev/null", O_RDONLY);
-        const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0)
-            _exit(127);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(out, 2);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    return child;
 }
 
 }  // namespace
@@ -84,7 +53,7 @@ Compositor::Compositor(int output_width, int output_height, const TempDir& dir, 
     for (const std::string& argument : std::vector<std::string>{"env", "-i", "PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + runtime_dir, "WLR_BACKENDS=headless", "WLR_RENDERER=pixman",
           "WLR_LIBINPUT_NO_DEVICES=1", "sway", "-c", config})
         arguments.push_back(argument);
-    pid = start_sway(arguments, log);
+    pid = start_child(arguments, log);
     const double deadline = monotonic_seconds() + START_SECONDS;
     while (monotonic_seconds() < deadline && waitpid(pid, nullptr, WNOHANG) == 0) {
         const std::string socket = find_socket(runtime_dir, "wayland-", ".lock");

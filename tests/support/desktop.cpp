@@ -17,12 +17,6 @@ namespace {
 constexpr double POLL_SECONDS = 0.02;
 constexpr double CHILD_STOP_SECONDS = 5;
 
-std::string trimmed(std::string text)
-{
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    return text;
-}
 
 std::string command_output(const std::string& command)
 {
@@ -75,29 +69,6 @@ double cpu_seconds(int pid)
 
 namespace {
 
-// Xvfb as a child of this process: its standard output and error to `log`, the display number to `number_file`.
-int start_xvfb(const std::vector<std::string>& arguments, const std::string& log, const std::string& number_file)
-{
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        const int in = open("/dev/null", O_RDONLY);
-        const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int number = open(number_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || number < 0)
-            _exit(127);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(out, 2);
-        dup2(number, 3);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    return child;
-}
 
 // A cookie file for the server; clients are given none of it.
 std::string make_cookie_file(const std::string& name)
@@ -111,6 +82,40 @@ std::string make_cookie_file(const std::string& name)
 }
 
 }  // namespace
+
+std::string trimmed(std::string text)
+{
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+int start_child(const std::vector<std::string>& arguments, const std::string& log, const std::string& descriptor_3)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int in = open("/dev/null", O_RDONLY);
+        const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0)
+            _exit(127);
+        if (!descriptor_3.empty()) {
+            const int third = open(descriptor_3.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (third < 0)
+                _exit(127);
+            dup2(third, 3);
+        }
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(out, 2);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return child;
+}
 
 XServer::XServer(int screen_width, int screen_height, const TempDir& dir, bool authorized_only, int depth)
     : width(screen_width), height(screen_height)
@@ -127,7 +132,7 @@ XServer::XServer(int screen_width, int screen_height, const TempDir& dir, bool a
         arguments.push_back("-auth");
         arguments.push_back(make_cookie_file(name + "-cookies"));
     }
-    pid = start_xvfb(arguments, name + "-log", number_file);
+    pid = start_child(arguments, name + "-log", number_file);
     const double deadline = monotonic_seconds() + 10;
     while (monotonic_seconds() < deadline) {
         const std::string number = read_file(number_file);

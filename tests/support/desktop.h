@@ -45,9 +45,15 @@ std::string window_id(const XServer& server, const std::string& name);
 // The whole screen as 8-bit RGB triples, top row first, by ffmpeg's X11 capture (the pointer drawn in).
 std::vector<unsigned char> screenshot(const XServer& server, const TempDir& dir);
 
+// Starts a child of this process running `arguments`, standard input from /dev/null, standard output and
+// error to `log`, and descriptor 3 to the file `descriptor_3` when one is named; its process id.
+int start_child(const std::vector<std::string>& arguments, const std::string& log, const std::string& descriptor_3 = "");
 // Ends a child of this process with `signal_number` and reaps it; SIGKILL if it has not ended within
 // a few seconds.
 void stop_child(int pid, int signal_number);
+
+// Without the line ends and spaces a command's output finishes with.
+std::string trimmed(std::string text);
 
 // Seconds on the monotonic clock, and the CPU seconds a process has used so far.
 double monotonic_seconds();
