@@ -26,7 +26,9 @@ class Screen:
         return [[" "] * self.columns for _ in range(self.rows)]
 
     def feed(self, data):
-        for match in TOKEN.finditer(data.decode("utf-8")):
+        # A frame cut short by a signal may end inside a character; a terminal shows a replacement
+        # character there, which no frame's expected cells hold.
+        for match in TOKEN.finditer(data.decode("utf-8", errors="replace")):
             parameters, final, character = match.groups()
             if character is not None:
                 self.put(character)
