@@ -21,24 +21,15 @@ const std::string SAVER = SAVER_BIN;
 constexpr double WARM_UP_SECONDS = 2;
 constexpr int ACTIVATIONS = 12;
 
-long resident_kilobytes(int pid)
-{
-    const std::string status = read_file("/proc/" + std::to_string(pid) + "/status");
-    const size_t at = status.find("VmRSS:");
-    return at == std::string::npos ? -1 : std::atol(status.c_str() + at + 6);
-}
-
 void cpu_per_second(int width, int height, double seconds)
 {
     TempDir dir;
     XServer server(width, height, dir);
     Background saver("env DISPLAY=" + server.display + " " + SAVER + " -root", dir);
     sleep_seconds(WARM_UP_SECONDS);
-    const double saver_start = cpu_seconds(saver.pid()), server_start = cpu_seconds(server.pid), start = monotonic_seconds();
-    sleep_seconds(seconds);
-    const double elapsed = monotonic_seconds() - start;
-    const double module = (cpu_seconds(saver.pid()) - saver_start) / elapsed, x = (cpu_seconds(server.pid) - server_start) / elapsed;
-    std::printf("| %d x %d | %.3f | %.3f | %.3f | %ld KB |\n", width, height, module, x, module + x, resident_kilobytes(saver.pid()));
+    const CpuShares shares = cpu_shares(saver.pid(), server.pid, seconds);
+    std::printf("| %d x %d | %.3f | %.3f | %.3f | %ld KB |\n", width, height, shares.program, shares.server, shares.program + shares.server,
+                resident_kilobytes(saver.pid()));
     kill(saver.pid(), SIGTERM);
     saver.wait_for_exit(5);
 }

@@ -10,9 +10,7 @@
 // the compositor's over the same stretch, and its resident size.
 #include <benchmark/benchmark.h>
 #include <time.h>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 #include "bench/benchmarks.h"
@@ -36,26 +34,12 @@ struct Screen {
 };
 constexpr Screen SCREENS[] = {{1920, 1080}, {3840, 2160}};
 
-double resident_megabytes(int pid)
+// Shares of a core: CPU seconds per second of wall time.
+void report_shares(benchmark::State& state, double client, double server, const char* server_name = "xserver_pct")
 {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) {
-            std::istringstream fields(line.substr(6));
-            double kilobytes = 0;
-            fields >> kilobytes;
-            return kilobytes / 1024;
-        }
-    return 0;
-}
-
-void report_shares(benchmark::State& state, double client_seconds, double server_seconds, double wall,
-                   const char* server = "xserver_pct")
-{
-    state.counters["program_pct"] = 100 * client_seconds / wall;
-    state.counters[server] = 100 * server_seconds / wall;
-    state.counters["together_pct"] = 100 * (client_seconds + server_seconds) / wall;
+    state.counters["program_pct"] = 100 * client;
+    state.counters[server_name] = 100 * server;
+    state.counters["together_pct"] = 100 * (client + server);
 }
 
 void program_on_xvfb(benchmark::State& state)
@@ -78,13 +62,10 @@ void program_on_xvfb(benchmark::State& state)
         }
         sleep_seconds(WARM_UP_SECONDS);
         const int program = run.pid();
-        const double program_before = cpu_seconds(program), server_before = cpu_seconds(server.pid);
-        const double start = monotonic_seconds();
-        sleep_seconds(MEASURED_SECONDS);
-        const double wall = monotonic_seconds() - start;
-        report_shares(state, cpu_seconds(program) - program_before, cpu_seconds(server.pid) - server_before, wall);
-        state.counters["resident_MB"] = resident_megabytes(program);
-        state.SetIterationTime(wall);
+        const CpuShares shares = cpu_shares(program, server.pid, MEASURED_SECONDS);
+        report_shares(state, shares.program, shares.server);
+        state.counters["resident_MB"] = static_cast<double>(resident_kilobytes(program)) / 1024;
+        state.SetIterationTime(shares.wall);
         run_bash("DISPLAY=" + server.display + " xdotool key space");
         run.wait_for_exit(5);
     }
@@ -114,14 +95,10 @@ void program_on_sway(benchmark::State& state)
         }
         sleep_seconds(WARM_UP_SECONDS);
         const int program = run.pid();
-        const double program_before = cpu_seconds(program), compositor_before = cpu_seconds(compositor.pid);
-        const double start = monotonic_seconds();
-        sleep_seconds(MEASURED_SECONDS);
-        const double wall = monotonic_seconds() - start;
-        report_shares(state, cpu_seconds(program) - program_before, cpu_seconds(compositor.pid) - compositor_before, wall,
-                      "compositor_pct");
-        state.counters["resident_MB"] = resident_megabytes(program);
-        state.SetIterationTime(wall);
+        const CpuShares shares = cpu_shares(program, compositor.pid, MEASURED_SECONDS);
+        report_shares(state, shares.program, shares.server, "compositor_pct");
+        state.counters["resident_MB"] = static_cast<double>(resident_kilobytes(program)) / 1024;
+        state.SetIterationTime(shares.wall);
         compositor.press_key("space");
         run.wait_for_exit(5);
     }
@@ -196,7 +173,7 @@ void x11_drawing(benchmark::State& state)
         }
         XSync(display, False);
         const double wall = monotonic_seconds() - start;
-        report_shares(state, thread_cpu_seconds() - client_before, cpu_seconds(server.pid) - server_before, wall);
+        report_shares(state, (thread_cpu_seconds() - client_before) / wall, (cpu_seconds(server.pid) - server_before) / wall);
         state.SetIterationTime(wall);
         stop_x11_drawing();
         XCloseDisplay(display);

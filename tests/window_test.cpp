@@ -329,11 +329,9 @@ TEST_F(Window, AnimatingDoesNotUseAWholeCore)
     auto program = start_program(on_screen());
     const int pid = program->pid();
     sleep_seconds(1);
-    const double cpu_before = cpu_seconds(pid), wall_before = monotonic_seconds();
-    sleep_seconds(3);
-    const double cpu_used = cpu_seconds(pid) - cpu_before, wall = monotonic_seconds() - wall_before;
+    const CpuShares shares = cpu_shares(pid, server->pid, 3);
     ASSERT_FALSE(program->wait_for_exit(0)) << read_file(file("errors"));
-    EXPECT_LT(cpu_used / wall, 0.75) << cpu_used << " s of CPU in " << wall << " s";
+    EXPECT_LT(shares.program, 0.75) << shares.program * shares.wall << " s of CPU in " << shares.wall << " s";
     press_key();
     EXPECT_EQ(program->wait_for_exit(END_SECONDS), 0);
 }

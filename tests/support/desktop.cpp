@@ -67,6 +67,22 @@ double cpu_seconds(int pid)
     return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+CpuShares cpu_shares(int program, int server, double seconds)
+{
+    const double program_before = cpu_seconds(program), server_before = cpu_seconds(server);
+    const double start = monotonic_seconds();
+    sleep_seconds(seconds);
+    const double wall = monotonic_seconds() - start;
+    return {(cpu_seconds(program) - program_before) / wall, (cpu_seconds(server) - server_before) / wall, wall};
+}
+
+long resident_kilobytes(int pid)
+{
+    const std::string status = read_file("/proc/" + std::to_string(pid) + "/status");
+    const size_t at = status.find("VmRSS:");
+    return at == std::string::npos ? -1 : std::atol(status.c_str() + at + 6);
+}
+
 namespace {
 
 

@@ -58,4 +58,11 @@ std::string trimmed(std::string text);
 // Seconds on the monotonic clock, and the CPU seconds a process has used so far.
 double monotonic_seconds();
 double cpu_seconds(int pid);
+// CPU seconds per second of wall time of a program and of its display server, measured over `seconds`.
+struct CpuShares {
+    double program, server, wall;
+};
+CpuShares cpu_shares(int program, int server, double seconds);
+// A process's resident size in kilobytes, or -1.
+long resident_kilobytes(int pid);
 void sleep_seconds(double seconds);
