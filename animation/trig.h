@@ -1,5 +1,5 @@
 // Sine and cosine for the map set. The core declares them and each build supplies them:
-// the hosted builds from the C++ library, the DOS build from the coprocessor.
+// the Linux and web builds from the C++ library, the DOS and Windows builds from the coprocessor.
 #pragma once
 
 double sine(double radians);

@@ -15,7 +15,7 @@
 #include <vector>
 #include "bench/benchmarks.h"
 #include "bench/frame_sequence.h"
-#include "platform/linux/monotonic_clock.h"
+#include "platform/monotonic_clock.h"
 #include "platform/linux/x11_drawing.h"
 #include "platform/screen_changes.h"
 #include "tests/support/compositor.h"

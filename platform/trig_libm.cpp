@@ -1,4 +1,4 @@
-// Sine and cosine for the hosted builds: the C++ library's double-precision functions.
+// Sine and cosine for the Linux and web builds: the C++ library's double-precision functions.
 #include <cmath>
 #include "animation/trig.h"
 

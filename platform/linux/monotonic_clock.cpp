@@ -1,5 +1,5 @@
 // CLOCK_MONOTONIC read and slept on.
-#include "platform/linux/monotonic_clock.h"
+#include "platform/monotonic_clock.h"
 #include <poll.h>
 #include <cerrno>
 #include <ctime>

@@ -16,7 +16,7 @@
 #include "platform/linux/braille.h"
 #include "platform/linux/display.h"
 #include "platform/linux/job_control.h"
-#include "platform/linux/monotonic_clock.h"
+#include "platform/monotonic_clock.h"
 #include "platform/linux/terminal_display.h"
 #include "platform/linux/terminal_text.h"
 #include "platform/linux/write_all.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 #include "platform/expand_bits.h"
 #include "platform/linux/quiet_stderr.h"
-#include "platform/linux/refresh_pacer.h"
+#include "platform/refresh_pacer.h"
 #include "platform/linux/wayland_connection.h"
 #include "platform/linux/wayland_drawing.h"
 #include "platform/linux/window_display.h"

@@ -2,8 +2,8 @@
 // then the rest of its period slept out, cut short by news. The run ends when the window does.
 #include "platform/xscreensaver/saver_display.h"
 #include <X11/Xlib.h>
-#include "platform/linux/monotonic_clock.h"
-#include "platform/linux/refresh_pacer.h"
+#include "platform/monotonic_clock.h"
+#include "platform/refresh_pacer.h"
 #include "platform/linux/x11_drawing.h"
 #include "platform/platform.h"
 #include "platform/xscreensaver/refresh_period.h"

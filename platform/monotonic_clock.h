@@ -1,5 +1,5 @@
 // The monotonic clock in nanoseconds, and sleeping until a time on it, for the displays' pacing: a faked
-// or changed calendar clock cannot stop or hurry the animation.
+// or changed calendar clock cannot stop or hurry the animation. Each host implements it once.
 #pragma once
 #include <cstdint>
 
@@ -9,5 +9,6 @@ int64_t monotonic_now();
 // Relative sleeps until `deadline`, woken early or not: libfaketime (which the tests use to freeze the
 // calendar clock) turns absolute monotonic deadlines into no sleep at all. A sleep the system refuses
 // (not one a signal cut short) ends it early instead of being tried again.
-// With a `wake_fd` (an X connection's), it also ends as soon as that has something to read.
+// With a `wake_fd` (an X connection's), it also ends as soon as that has something to read; Windows,
+// which has no such descriptors, is always passed -1.
 void sleep_until(int64_t deadline, int wake_fd = -1);

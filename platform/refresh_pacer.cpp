@@ -1,7 +1,7 @@
 // Refresh periods counted on the monotonic clock and slept out until a deadline, so the time spent
 // computing a frame is part of its period, not added to it.
-#include "platform/linux/refresh_pacer.h"
-#include "platform/linux/monotonic_clock.h"
+#include "platform/refresh_pacer.h"
+#include "platform/monotonic_clock.h"
 
 namespace {
 

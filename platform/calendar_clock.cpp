@@ -1,4 +1,4 @@
-// The clock on Linux: the C library's calendar time.
+// The clock on Linux and Windows: the C library's calendar time.
 #include <ctime>
 #include "platform/platform.h"
 

@@ -1,4 +1,4 @@
-// Sine and cosine for the DOS build: the coprocessor's fsin and fcos. Each result is stored as a double
+// Sine and cosine for the DOS and Windows builds: the coprocessor's fsin and fcos. Each result is stored as a double
 // before it is returned, so the core gets the double it asks for, not the 80-bit value in the register.
 #include "animation/trig.h"
 
