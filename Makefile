@@ -1,5 +1,6 @@
 # The two commands: `make run` builds and starts the animation, `make test` builds and runs every test.
 # `make dos` builds the DOS programs alone, into $(BUILD)/dos.
+# `make windows` cross-builds the Windows programs and their zip into $(BUILD)/windows.
 # `make web` builds the web page into $(BUILD)/web, `make serve-web` serves it on 127.0.0.1.
 # `make bench` builds and runs the benchmarks (docs/performance.md); BENCH_FLAGS go to the benchmark program.
 # `make install` installs under PREFIX (and DESTDIR), `make uninstall` removes what it installed;
@@ -12,7 +13,7 @@ BENCH_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all build run test dos web serve-web bench install uninstall deb tarball clean
+.PHONY: all build run test dos windows web serve-web bench install uninstall deb tarball clean
 
 all: build
 
@@ -28,7 +29,7 @@ run: build
 
 # Configured again after the packages, so that the web page and the benchmarks are built with the rest.
 test: $(BUILD)/CMakeCache.txt
-	@tools/need-packages build web bench deb test
+	@tools/need-packages build web bench deb windows test
 	@tools/need-npm-modules tests/web
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD) -j
@@ -43,6 +44,12 @@ web: $(BUILD)/CMakeCache.txt
 serve-web: web
 	@echo "The animation is at http://127.0.0.1:$(PORT)/ (Ctrl-C stops the server)"
 	python3 -m http.server --bind 127.0.0.1 --directory $(BUILD)/web $(PORT)
+
+# Configured again so that a newly installed mingw-w64 is found.
+windows: $(BUILD)/CMakeCache.txt
+	@tools/need-packages windows
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD) --target windows
 
 dos:
 	$(MAKE) -f platform/dos/Makefile OUT=$(BUILD)/dos

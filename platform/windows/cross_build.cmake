@@ -1,0 +1,19 @@
+# The Windows programs, cross-built by mingw-w64 into windows/ of the build folder: platform/windows is a
+# project of its own with its own compiler, run from here so that `make test` builds and tests it too.
+find_program(MINGW_CXX x86_64-w64-mingw32-g++)
+set(WINDOWS_BUILD_DIR ${CMAKE_BINARY_DIR}/windows)
+if(NOT MINGW_CXX)
+  message(STATUS "attractor: no mingw-w64 (install g++-mingw-w64-x86-64): the Windows programs are not built")
+  return()
+endif()
+
+include(ExternalProject)
+ExternalProject_Add(windows
+  SOURCE_DIR ${CMAKE_SOURCE_DIR}/platform/windows
+  BINARY_DIR ${WINDOWS_BUILD_DIR}
+  CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/platform/windows/mingw-w64.cmake
+             -DCMAKE_BUILD_TYPE=Release
+             -DATTRACTOR_VERSION=${PROJECT_VERSION}
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  USES_TERMINAL_BUILD ON)

@@ -1,0 +1,220 @@
+// One window class for every kind; the kind decides which messages end the run. Messages are handled
+// only when the frame loop asks for a key, so a window is never drawn from two places at once.
+#include "platform/windows/screen_windows.h"
+#include <cstdlib>
+#include "platform/refresh_pacer.h"
+#include "platform/windows/display.h"
+#include "platform/windows/gdi_surface.h"
+
+namespace {
+
+constexpr char CLASS_NAME[] = "attractor";
+constexpr int MOST_WINDOWS = 16;
+// A mouse that moves no further than this many pixels from where it was at the start does not end the
+// screen saver: a mouse on a desk that shakes, or reports a move when nothing moved, would end it at once.
+constexpr int MOUSE_SLACK = 4;
+// The refresh rate assumed when the display reports none ("the hardware's default").
+constexpr int DEFAULT_REFRESH_HZ = 60;
+
+WindowKind kind = WindowKind::full_screen;
+HWND preview_parent = nullptr;
+Surface surfaces[MOST_WINDOWS];
+int window_count = 0;
+bool ended = false;
+bool closing = false;
+POINT mouse_start;
+
+Surface* surface_of(HWND window)
+{
+    for (int i = 0; i < window_count; ++i)
+        if (surfaces[i].window == window)
+            return &surfaces[i];
+    return nullptr;
+}
+
+void resize(HWND window, int width, int height)
+{
+    Surface* surface = surface_of(window);
+    if (surface == nullptr || (surface->layout.screen_width == width && surface->layout.screen_height == height))
+        return;
+    free_surface(*surface);
+    if (!make_surface(*surface, window, width, height))
+        fail_run("cannot make a picture of the window's size", GetLastError());
+}
+
+bool mouse_moved_away()
+{
+    POINT now;
+    return GetCursorPos(&now) && (std::abs(now.x - mouse_start.x) > MOUSE_SLACK || std::abs(now.y - mouse_start.y) > MOUSE_SLACK);
+}
+
+LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    const bool full_screen = kind != WindowKind::preview;
+    const bool saver = kind == WindowKind::every_monitor;
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        const HDC dc = BeginPaint(window, &paint);
+        if (const Surface* surface = surface_of(window))
+            paint_surface(*surface, dc, paint.rcPaint);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;  // the picture covers the whole window
+    case WM_SIZE:
+        resize(window, LOWORD(lparam), HIWORD(lparam));
+        return 0;
+    case WM_SETCURSOR:
+        if (!full_screen)
+            break;
+        SetCursor(nullptr);
+        return TRUE;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        if (!full_screen)
+            break;
+        ended = true;
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_XBUTTONDOWN:
+        if (saver)
+            ended = true;
+        break;
+    case WM_MOUSEMOVE:
+        if (saver && mouse_moved_away())
+            ended = true;
+        break;
+    case WM_SYSCOMMAND:
+        // The system does not start the screen saver again over itself.
+        if (saver && (wparam & 0xFFF0) == SC_SCREENSAVE)
+            return 0;
+        break;
+    case WM_CLOSE:
+        ended = true;
+        return 0;
+    case WM_DESTROY:
+        // Destroyed by anyone but close_windows: the preview's parent went, taking its children along.
+        if (!closing)
+            ended = true;
+        if (Surface* surface = surface_of(window))
+            free_surface(*surface);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcA(window, message, wparam, lparam);
+}
+
+bool add_window(const RECT& area, HWND parent)
+{
+    if (window_count == MOST_WINDOWS)
+        return true;
+    const bool child = parent != nullptr;
+    const DWORD style = child ? WS_CHILD : WS_POPUP;
+    const DWORD extended = child ? 0 : WS_EX_TOPMOST;
+    Surface& surface = surfaces[window_count];
+    surface = {};
+    ++window_count;
+    // The WM_SIZE that CreateWindowEx sends finds no surface yet: it is made here, at the window's size.
+    surface.window = CreateWindowExA(extended, CLASS_NAME, "attractor", style, area.left, area.top, area.right - area.left,
+                                     area.bottom - area.top, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (surface.window == nullptr) {
+        --window_count;
+        return false;
+    }
+    return make_surface(surface, surface.window, area.right - area.left, area.bottom - area.top);
+}
+
+BOOL CALLBACK add_monitor_window(HMONITOR, HDC, LPRECT area, LPARAM made)
+{
+    if (!add_window(*area, nullptr))
+        *reinterpret_cast<bool*>(made) = false;
+    return TRUE;
+}
+
+int refresh_hz()
+{
+    DEVMODEA mode = {};
+    mode.dmSize = sizeof mode;
+    if (EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode) && mode.dmDisplayFrequency > 1)
+        return static_cast<int>(mode.dmDisplayFrequency);
+    return DEFAULT_REFRESH_HZ;
+}
+
+}  // namespace
+
+bool open_windows(WindowKind window_kind, HWND parent)
+{
+    kind = window_kind;
+    preview_parent = parent;
+    // Real pixels on a scaled desktop: otherwise the system would stretch the picture and blur its cells.
+    SetProcessDPIAware();
+    WNDCLASSA window_class = {};
+    window_class.lpfnWndProc = window_procedure;
+    window_class.hInstance = GetModuleHandleA(nullptr);
+    window_class.lpszClassName = CLASS_NAME;
+    window_class.hCursor = kind == WindowKind::preview ? LoadCursor(nullptr, IDC_ARROW) : nullptr;
+    if (RegisterClassA(&window_class) == 0)
+        return false;
+    if (kind == WindowKind::preview) {
+        RECT area;
+        if (!GetClientRect(parent, &area))
+            return false;
+        return add_window(area, parent);
+    }
+    if (kind == WindowKind::every_monitor) {
+        bool made = true;
+        EnumDisplayMonitors(nullptr, nullptr, add_monitor_window, reinterpret_cast<LPARAM>(&made));
+        if (made && window_count > 0)
+            return true;
+    }
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoA(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor))
+        return false;
+    return window_count > 0 || add_window(monitor.rcMonitor, nullptr);
+}
+
+void show_windows()
+{
+    GetCursorPos(&mouse_start);
+    for (int i = 0; i < window_count; ++i) {
+        ShowWindow(surfaces[i].window, SW_SHOW);
+        UpdateWindow(surfaces[i].window);
+    }
+    if (kind != WindowKind::preview)
+        SetForegroundWindow(surfaces[0].window);
+    start_refresh_pacer(refresh_hz());
+}
+
+void draw_windows(const FrameBuffer& frame)
+{
+    for (int i = 0; i < window_count; ++i)
+        draw_surface(surfaces[i], frame);
+    pace_present();
+}
+
+bool windows_ended()
+{
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    if (kind == WindowKind::preview && !IsWindow(preview_parent))
+        ended = true;
+    return ended;
+}
+
+void close_windows()
+{
+    closing = true;
+    for (int i = 0; i < window_count; ++i)
+        if (IsWindow(surfaces[i].window))
+            DestroyWindow(surfaces[i].window);
+    window_count = 0;
+}
