@@ -34,7 +34,7 @@ void fail_run(const char* what, unsigned long error)
 {
     restore_text_mode();
     char text[768];
-    std::snprintf(text, sizeof text, "%s: %s", what, system_message(error));
+    std::snprintf(text, sizeof text, "%s%s%s", what, error != 0 ? ": " : "", error != 0 ? system_message(error) : "");
     report(text);
     std::exit(1);
 }

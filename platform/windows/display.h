@@ -13,5 +13,6 @@ extern Display chosen_display;
 // closed): the run ends like a key.
 extern bool display_gone;
 
-// Ends the run at once with exit status 1: the display given back, then "<what>: <the system's words>".
+// Ends the run at once with exit status 1: the display given back, then "<what>: <the system's words>",
+// or "<what>" alone when the system gave no error code.
 [[noreturn]] void fail_run(const char* what, unsigned long error);

@@ -186,8 +186,11 @@ void show_windows()
         ShowWindow(surfaces[i].window, SW_SHOW);
         UpdateWindow(surfaces[i].window);
     }
-    if (kind != WindowKind::preview)
+    if (kind != WindowKind::preview) {
         SetForegroundWindow(surfaces[0].window);
+        SetFocus(surfaces[0].window);
+        ShowCursor(FALSE);
+    }
     start_refresh_pacer(refresh_hz());
 }
 

@@ -14,7 +14,7 @@ std::string environment(const std::string& prefix, const std::string& display)
 
 }  // namespace
 
-WinePrefix::WinePrefix(const TempDir& dir)
+WinePrefix::WinePrefix(const TempDir& dir, const std::string& display)
 {
     if (!have_command("wine")) {
         skip_reason = "wine is not installed (Debian: wine64)";
@@ -32,12 +32,14 @@ WinePrefix::WinePrefix(const TempDir& dir)
         return;
     }
     path = prefix;
+    if (!display.empty() && run_bash(command("cmd /c exit", display) + " < /dev/null > /dev/null") != 0)
+        skip_reason = "Wine's desktop does not start on " + display;
 }
 
 WinePrefix::~WinePrefix()
 {
     if (!path.empty())
-        run_bash("WINEPREFIX=" + path + " " + WINESERVER + " -k 2>/dev/null; WINEPREFIX=" + path + " " + WINESERVER + " -w 2>/dev/null");
+        run_bash("WINEPREFIX=" + path + " " + WINESERVER + " -k 2>/dev/null; WINEPREFIX=" + path + " " + WINESERVER + " -w 2>/dev/null; rm -rf " + path);
 }
 
 std::string WinePrefix::command(const std::string& program, const std::string& display) const

@@ -6,9 +6,11 @@
 #include "tests/support/process.h"
 
 struct WinePrefix {
-    // In `dir`; `skip_reason` says why not when Wine or the template is missing.
-    explicit WinePrefix(const TempDir& dir);
-    // Ends the prefix's server and every program still running in it.
+    // In `dir`; `skip_reason` says why not when Wine or the template is missing. With a `display`, the
+    // prefix's desktop is started on it first, outside any faked clock (under one it never comes up),
+    // and sized for it for the prefix's life.
+    explicit WinePrefix(const TempDir& dir, const std::string& display = "");
+    // Ends the prefix's server and every program still running in it, and removes the prefix.
     ~WinePrefix();
     WinePrefix(const WinePrefix&) = delete;
     WinePrefix& operator=(const WinePrefix&) = delete;
