@@ -139,6 +139,23 @@ protected:
     }
 };
 
+// What Explorer and a fresh Windows need: 64-bit programs of the windows subsystem (no console window
+// opens), importing only DLLs that every Windows has, so nothing has to lie beside them.
+TEST(WindowsPrograms, AreSixtyFourBitWindowsProgramsThatNeedOnlySystemDlls)
+{
+    if (!WINDOWS_PROGRAMS_BUILT)
+        GTEST_SKIP() << "the Windows programs are not built here (no mingw-w64: g++-mingw-w64-x86-64)";
+    TempDir dir;
+    for (const std::string& program : {EXE, SCR}) {
+        SCOPED_TRACE(program);
+        ASSERT_EQ(run_bash("x86_64-w64-mingw32-objdump -p " + program + " > " + dir.path + "/headers"), 0);
+        ASSERT_EQ(run_bash("grep -E '^Magic|^Subsystem|DLL Name' " + dir.path + "/headers | tr -s ' \t' ' ' | sort > " + dir.path + "/lines"), 0);
+        EXPECT_EQ(read_file(dir.path + "/lines"),
+                  " DLL Name: GDI32.dll\n DLL Name: KERNEL32.dll\n DLL Name: USER32.dll\n DLL Name: WINMM.dll\n DLL Name: msvcrt.dll\n"
+                  "Magic 020b (PE32+)\nSubsystem 00000002 (Windows GUI)\n");
+    }
+}
+
 TEST_F(Windows, TheStreamIsTheLinuxProgramsByteForByte)
 {
     const std::string bytes = std::to_string(31 * PBM_IMAGE_BYTES);

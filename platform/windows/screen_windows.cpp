@@ -1,6 +1,7 @@
 // One window class for every kind; the kind decides which messages end the run. Messages are handled
 // only when the frame loop asks for a key, so a window is never drawn from two places at once.
 #include "platform/windows/screen_windows.h"
+#include <mmsystem.h>
 #include <cstdlib>
 #include "platform/refresh_pacer.h"
 #include "platform/windows/display.h"
@@ -93,6 +94,17 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
         if (saver && (wparam & 0xFFF0) == SC_SCREENSAVE)
             return 0;
         break;
+    case WM_DISPLAYCHANGE:
+        // A full-screen window keeps covering its monitor at the monitor's new size.
+        if (full_screen) {
+            MONITORINFO monitor = {};
+            monitor.cbSize = sizeof monitor;
+            if (GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
+                const RECT& area = monitor.rcMonitor;
+                MoveWindow(window, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
+            }
+        }
+        return 0;
     case WM_CLOSE:
         ended = true;
         return 0;
@@ -109,6 +121,7 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
     return DefWindowProcA(window, message, wparam, lparam);
 }
 
+// Monitors beyond MOST_WINDOWS are left as they are.
 bool add_window(const RECT& area, HWND parent)
 {
     if (window_count == MOST_WINDOWS)
@@ -169,14 +182,13 @@ bool open_windows(WindowKind window_kind, HWND parent)
     if (kind == WindowKind::every_monitor) {
         bool made = true;
         EnumDisplayMonitors(nullptr, nullptr, add_monitor_window, reinterpret_cast<LPARAM>(&made));
-        if (made && window_count > 0)
-            return true;
+        if (window_count > 0)
+            return made;
     }
+    // attractor.exe's monitor, and the screen saver's on a system that lists none.
     MONITORINFO monitor = {};
     monitor.cbSize = sizeof monitor;
-    if (!GetMonitorInfoA(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor))
-        return false;
-    return window_count > 0 || add_window(monitor.rcMonitor, nullptr);
+    return GetMonitorInfoA(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor) && add_window(monitor.rcMonitor, nullptr);
 }
 
 void show_windows()
@@ -191,6 +203,8 @@ void show_windows()
         SetFocus(surfaces[0].window);
         ShowCursor(FALSE);
     }
+    // The pacer's sleeps to the millisecond, not to the system's default tick of about 16 ms.
+    timeBeginPeriod(1);
     start_refresh_pacer(refresh_hz());
 }
 
@@ -215,6 +229,7 @@ bool windows_ended()
 
 void close_windows()
 {
+    timeEndPeriod(1);
     closing = true;
     for (int i = 0; i < window_count; ++i)
         if (IsWindow(surfaces[i].window))
