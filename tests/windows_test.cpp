@@ -149,7 +149,7 @@ TEST(WindowsPrograms, AreSixtyFourBitWindowsProgramsThatNeedOnlySystemDlls)
     for (const std::string& program : {EXE, SCR}) {
         SCOPED_TRACE(program);
         ASSERT_EQ(run_bash("x86_64-w64-mingw32-objdump -p " + program + " > " + dir.path + "/headers"), 0);
-        ASSERT_EQ(run_bash("grep -E '^Magic|^Subsystem|DLL Name' " + dir.path + "/headers | tr -s ' \t' ' ' | sort > " + dir.path + "/lines"), 0);
+        ASSERT_EQ(run_bash("grep -E '^Magic|^Subsystem|DLL Name' " + dir.path + "/headers | tr -s ' \t' ' ' | LC_ALL=C sort > " + dir.path + "/lines"), 0);
         EXPECT_EQ(read_file(dir.path + "/lines"),
                   " DLL Name: GDI32.dll\n DLL Name: KERNEL32.dll\n DLL Name: USER32.dll\n DLL Name: WINMM.dll\n DLL Name: msvcrt.dll\n"
                   "Magic 020b (PE32+)\nSubsystem 00000002 (Windows GUI)\n");
