@@ -9,7 +9,7 @@ const std::string WINESERVER = WINESERVER_SCRIPT;
 std::string environment(const std::string& prefix, const std::string& display)
 {
     return std::string("env ") + (display.empty() ? "-u DISPLAY" : "DISPLAY=" + display) + " WINEPREFIX=" + prefix +
-           " WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' ";
+           " WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d' ";
 }
 
 }  // namespace

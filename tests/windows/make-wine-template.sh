@@ -9,7 +9,10 @@ command -v wine > /dev/null || { echo "wine is not installed (Debian: wine64)"; 
 rm -rf "$template.part"
 mkdir -p "$(dirname "$template")"
 # No display: nothing to show while the prefix is made. Without mscoree and mshtml Wine does not offer to
-# install its .NET and browser add-ons.
-env -u DISPLAY WINEPREFIX="$template.part" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i
+# install its .NET and browser add-ons, without winemenubuilder it adds nothing to the desktop's menus.
+# A home of the prefix's own: Wine links the Windows user's Desktop, Documents and the like into it.
+mkdir -p "$template-home"
+env -u DISPLAY HOME="$template-home" WINEPREFIX="$template.part" WINEDEBUG=-all \
+  WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" wineboot -i
 env WINEPREFIX="$template.part" "$(dirname "$0")/wineserver" -w
 mv "$template.part" "$template"
