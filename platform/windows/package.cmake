@@ -29,7 +29,9 @@ set(INSTALLER ${CMAKE_CURRENT_BINARY_DIR}/${PACKAGE_NAME}-win64-setup.exe)
 add_custom_command(OUTPUT ${INSTALLER}
   COMMAND ${MAKENSIS} -V2 -DVERSION=${ATTRACTOR_VERSION} -DFILES=${PACKAGE_DIR}/${PACKAGE_NAME} -DOUTFILE=${INSTALLER}
           ${CMAKE_CURRENT_SOURCE_DIR}/installer.nsi
-  DEPENDS ${PACKAGE_ZIP} ${CMAKE_CURRENT_SOURCE_DIR}/installer.nsi
+  # The folder the zip is packed from, by its target: naming the zip's file here would have two targets
+  # run its command at once in a parallel build.
+  DEPENDS package_zip attractor attractor_saver ${README_TXT} ${CMAKE_CURRENT_SOURCE_DIR}/installer.nsi
   COMMENT "Making ${PACKAGE_NAME}-win64-setup.exe"
   VERBATIM)
 add_custom_target(installer ALL DEPENDS ${INSTALLER})
