@@ -1,6 +1,7 @@
 // The Windows programs under Wine: attractor.exe's stream byte for byte the Linux program's and frame for
 // frame the independent model's; a key waiting on standard input and a reader going away end it as on
-// Linux; its window and the screen saver's show the stream's frames and end as they should; the preview
+// Linux; its window and the screen saver's show the stream's frames, at most one a refresh, and end as
+// they should; the preview
 // lives and dies with the window it is given; the settings and a wrong command line say so.
 #include <gtest/gtest.h>
 #include <cstdio>
@@ -231,6 +232,30 @@ TEST_F(Windows, TheWindowShowsTheStreamsFramesAndAKeyEndsIt)
         xdotool("key space");
         EXPECT_EQ(program->wait_for_exit(END_SECONDS), 0) << read_file(file("errors"));
     }
+}
+
+TEST_F(Windows, TheWindowShowsAtMostOneFramePerRefreshAndKeepsAnimating)
+{
+    if (const std::string missing = missing_screen_tool(); !missing.empty())
+        GTEST_SKIP() << missing;
+    ASSERT_NO_FATAL_FAILURE(start_desktop(1280, 960));
+    const std::vector<uint32_t> frames = windows_stream(SEED, STREAM_FRAMES);
+    auto program = start_on_screen(EXE);
+    xdotool("mousemove 640 480");
+    first_frame_shown(frames);
+    const double start = monotonic_seconds();
+    const int first = frame_index(frame_shown(screenshot(*server, dir), server->width, server->height), frames);
+    sleep_seconds(1.5);
+    const int second = frame_index(frame_shown(screenshot(*server, dir), server->width, server->height), frames);
+    const double elapsed = monotonic_seconds() - start;
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    EXPECT_GT(second, first) << "the picture did not move";
+    // Wine reports no refresh rate for Xvfb, so the program assumes 60 a second. Generous: a quarter more
+    // than that allows, and two frames for where the shots fell; unpaced, it would be hundreds more.
+    EXPECT_LE(second - first, static_cast<int>(60 * 1.25 * elapsed) + 2) << "over " << elapsed << " s";
+    xdotool("key space");
+    EXPECT_EQ(program->wait_for_exit(END_SECONDS), 0) << read_file(file("errors"));
 }
 
 TEST_F(Windows, TheScreenSaverShowsTheFramesAndIgnoresAJitterButNotAKeyAButtonOrAMove)
