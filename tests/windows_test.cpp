@@ -1,8 +1,8 @@
 // The Windows programs under Wine: attractor.exe's stream byte for byte the Linux program's and frame for
 // frame the independent model's; a key waiting on standard input and a reader going away end it as on
 // Linux; its window and the screen saver's show the stream's frames, at most one a refresh, and end as
-// they should; the preview
-// lives and dies with the window it is given; the settings and a wrong command line say so.
+// they should; the preview lives and dies with the window it is given; the settings and a wrong command
+// line say so.
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <fstream>
