@@ -23,6 +23,7 @@ Surface surfaces[MOST_WINDOWS];
 int window_count = 0;
 bool ended = false;
 bool closing = false;
+bool fine_timer = false;  // timeBeginPeriod(1) is in force
 POINT mouse_start;
 
 Surface* surface_of(HWND window)
@@ -204,7 +205,7 @@ void show_windows()
         ShowCursor(FALSE);
     }
     // The pacer's sleeps to the millisecond, not to the system's default tick of about 16 ms.
-    timeBeginPeriod(1);
+    fine_timer = timeBeginPeriod(1) == TIMERR_NOERROR;
     start_refresh_pacer(refresh_hz());
 }
 
@@ -229,7 +230,9 @@ bool windows_ended()
 
 void close_windows()
 {
-    timeEndPeriod(1);
+    if (fine_timer)
+        timeEndPeriod(1);
+    fine_timer = false;
     closing = true;
     for (int i = 0; i < window_count; ++i)
         if (IsWindow(surfaces[i].window))
