@@ -85,8 +85,9 @@ void program_on_sway(benchmark::State& state)
             state.SkipWithError("sway did not start");
             return;
         }
+        const std::string on_output = "env -u DISPLAY " + compositor.environment() + " " + compositor.runnable_by_its_user(ATTRACTOR_BIN);
         const std::string command = compositor.as_its_user("env FAKETIME_DONT_FAKE_MONOTONIC=1 " +
-                                                           frozen_clock(2026, "env -u DISPLAY " + compositor.environment() + " " ATTRACTOR_BIN)) +
+                                                           frozen_clock(2026, on_output, compositor.runnable_by_its_user(with_clock_script()))) +
                                     " < /dev/null > /dev/null 2> /dev/null";
         const Background run(command, dir);
         if (!compositor.wait_for_window("attractor", 20)) {

@@ -52,7 +52,7 @@ protected:
     // only where the compositor has Xwayland. `variables` go in front.
     std::string program_command(const std::string& variables) const
     {
-        return "env -u DISPLAY " + compositor->environment() + " " + variables + " " + BIN;
+        return "env -u DISPLAY " + compositor->environment() + " " + variables + " " + compositor->runnable_by_its_user(BIN);
     }
 
     std::string on_output(const std::string& variables = "") const { return compositor->as_its_user(program_command(variables)); }
@@ -60,7 +60,8 @@ protected:
     // libfaketime is loaded once the user is switched: its semaphore, named for the process id, is then the user's.
     std::string frozen_on_output(const std::string& variables = "") const
     {
-        return compositor->as_its_user("env FAKETIME_DONT_FAKE_MONOTONIC=1 " + frozen_clock(SEED, program_command(variables)));
+        return compositor->as_its_user("env FAKETIME_DONT_FAKE_MONOTONIC=1 " +
+                                       frozen_clock(SEED, program_command(variables), compositor->runnable_by_its_user(with_clock_script())));
     }
 
     // Started in the background with standard output to /dev/null, neither a pipe nor a file.

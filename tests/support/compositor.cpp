@@ -38,6 +38,7 @@ Compositor::Compositor(int output_width, int output_height, const TempDir& dir, 
     log = name + "-log";
     const std::string config = name + "-config";
     // Everything sway's user reads lies in a folder it may enter; its runtime folder is its alone.
+    folder = dir.path;
     chmod(dir.path.c_str(), 0755);
     std::filesystem::create_directories(runtime_dir);
     chmod(runtime_dir.c_str(), 0700);
@@ -101,6 +102,15 @@ std::string Compositor::environment() const
 std::string Compositor::as_its_user(const std::string& command) const
 {
     return user_switch + command;
+}
+
+std::string Compositor::runnable_by_its_user(const std::string& program) const
+{
+    if (user_switch.empty())
+        return program;
+    const std::string copy = folder + "/" + std::filesystem::path(program).filename().string();
+    std::filesystem::copy_file(program, copy, std::filesystem::copy_options::overwrite_existing);
+    return copy;
 }
 
 int Compositor::command(const std::string& arguments) const

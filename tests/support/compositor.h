@@ -21,6 +21,9 @@ struct Compositor {
     std::string environment() const;
     // `command` run as sway's user, as a program of its session would be.
     std::string as_its_user(const std::string& command) const;
+    // A path to `program` that sway's user may run: itself, or when this runs as root, a copy in the
+    // test's folder, since a build under root's home is out of that user's reach.
+    std::string runnable_by_its_user(const std::string& program) const;
     // swaymsg with `arguments`; its exit status.
     int command(const std::string& arguments) const;
     // Waits until a window named `name` is on the output; false if none is within `seconds`.
@@ -33,6 +36,7 @@ struct Compositor {
     int width, height;
     std::string runtime_dir, wayland_display, x_display, ipc_socket, log;
     std::string user_switch;  // setpriv's command line when this runs as root, else empty
+    std::string folder;       // the test's, open to sway's user
     int pid = 0;  // a child of this process, so that it can be reaped
 };
 

@@ -77,5 +77,15 @@ constexpr char PRELOAD_TOLERATED[] = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS
 
 std::string frozen_clock(int seed, const std::string& command)
 {
-    return std::string(PRELOAD_TOLERATED) + WITH_CLOCK + " '" + frozen_stamp(seed) + "' " + command;
+    return frozen_clock(seed, command, WITH_CLOCK);
+}
+
+std::string frozen_clock(int seed, const std::string& command, const std::string& with_clock)
+{
+    return std::string(PRELOAD_TOLERATED) + with_clock + " '" + frozen_stamp(seed) + "' " + command;
+}
+
+std::string with_clock_script()
+{
+    return WITH_CLOCK;
 }

@@ -18,3 +18,7 @@ std::string read_file(const std::string& path);
 // Runs `command` under libfaketime with the clock frozen at a time whose low 16 bits are `seed`; the command
 // is the process itself (tests/support/with-clock), so signals sent to it reach the program.
 std::string frozen_clock(int seed, const std::string& command);
+// The same with the script that does it (tests/support/with-clock) at `with_clock`, a copy of it.
+std::string frozen_clock(int seed, const std::string& command, const std::string& with_clock);
+// Where the script is.
+std::string with_clock_script();
