@@ -16,11 +16,6 @@ void set_program_name(const char* program)
     name = program;
 }
 
-const char* program_name()
-{
-    return name;
-}
-
 void report(const char* text)
 {
     const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);

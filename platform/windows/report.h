@@ -5,7 +5,6 @@
 
 // The name the lines start with: "attractor" or "attractor.scr". Set once by main.
 void set_program_name(const char* name);
-const char* program_name();
 
 // "<name>: <text>", with a line end, or a message box of <text> titled <name>.
 void report(const char* text);
