@@ -41,12 +41,6 @@ std::vector<std::string> host_lines(uint16_t seed, int frames)
     return lines;
 }
 
-std::string crc_field(const std::string& line)
-{
-    const size_t at = line.rfind("crc32 ");
-    return at == std::string::npos ? std::string() : line.substr(at + 6);
-}
-
 class DosGolden : public Dos, public ::testing::WithParamInterface<int> {};
 
 TEST_P(DosGolden, EveryFrameMatchesTheHostAndTheListedFramesTheTrace)
@@ -63,7 +57,7 @@ TEST_P(DosGolden, EveryFrameMatchesTheHostAndTheListedFramesTheTrace)
     for (size_t i = 0; i < expected.size(); ++i)
         ASSERT_EQ(got[i], expected[i]) << "line " << i << " of seed " << GetParam();
     for (const auto& [frame, line] : golden)
-        EXPECT_EQ(crc_field(got[static_cast<size_t>(frame)]), crc_field(line)) << "frame " << frame;
+        EXPECT_EQ(trace_crc(got[static_cast<size_t>(frame)]), trace_crc(line)) << "frame " << frame;
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, DosGolden, ::testing::Values(0, 1, 2026));

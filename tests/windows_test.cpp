@@ -8,7 +8,6 @@
 #include <fstream>
 #include <memory>
 #include <vector>
-#include "tests/support/crc32.h"
 #include "tests/support/desktop.h"
 #include "tests/support/golden.h"
 #include "tests/support/pbm_stream.h"
@@ -30,31 +29,6 @@ constexpr int SEED = 2026;
 constexpr double START_SECONDS = 30;  // Wine's first window in a new prefix comes up by then
 constexpr double END_SECONDS = 10;    // without a window manager Wine waits a while for a window to go
 constexpr int STREAM_FRAMES = 1500;   // more than a window shows before its screenshot
-
-// The CRC-32 of each of the first `count` images a command writes, read as they come so that long runs
-// need no file; fewer when it ends sooner or writes something else than images.
-std::vector<uint32_t> crcs_of_images(const std::string& command, int count)
-{
-    std::vector<uint32_t> crcs;
-    FILE* stream = popen(command.c_str(), "r");
-    if (stream == nullptr)
-        return crcs;
-    std::vector<char> image(PBM_IMAGE_BYTES);
-    while (static_cast<int>(crcs.size()) < count && std::fread(image.data(), 1, image.size(), stream) == image.size() &&
-           std::string(image.data(), PBM_HEADER_BYTES) == PBM_HEADER) {
-        for (size_t i = PBM_HEADER_BYTES; i < image.size(); ++i)
-            image[i] = static_cast<char>(~image[i]);
-        crcs.push_back(crc32(image.data() + PBM_HEADER_BYTES, FRAME_BYTES));
-    }
-    pclose(stream);
-    return crcs;
-}
-
-std::string crc_field(const std::string& trace_line)
-{
-    const size_t at = trace_line.rfind("crc32 ");
-    return at == std::string::npos ? std::string() : trace_line.substr(at + 6);
-}
 
 std::string hex(uint32_t value)
 {
@@ -105,7 +79,7 @@ protected:
 
     std::vector<uint32_t> windows_stream(int seed, int count) const
     {
-        return crcs_of_images(wine->frozen(seed, EXE) + " < /dev/null", count);
+        return command_frame_crcs(wine->frozen(seed, EXE) + " < /dev/null", count);
     }
 
     // Started on the screen with standard output neither a pipe nor a file, once its window is up.
@@ -179,7 +153,7 @@ TEST_F(Windows, TheStreamFollowsTheTracesOfEverySeed)
         ASSERT_EQ(crcs.size(), static_cast<size_t>(last + 1));
         EXPECT_EQ(crcs[0], frame_crcs(static_cast<uint16_t>(seed), 0)[0]) << "the first image is not the blank frame";
         for (const auto& [frame, line] : trace)
-            ASSERT_EQ(hex(crcs[static_cast<size_t>(frame)]), crc_field(line)) << "frame " << frame;
+            ASSERT_EQ(hex(crcs[static_cast<size_t>(frame)]), trace_crc(line)) << "frame " << frame;
     }
 }
 

@@ -17,28 +17,9 @@ namespace {
 constexpr uint8_t DOS_BREAK = 0x23;
 constexpr uint8_t BIOS_BREAK = 0x1B;
 
-struct Vector {
-    uint16_t offset, segment;
-};
+InterruptVector saved_dos_break, saved_bios_break;
 
-Vector saved_dos_break, saved_bios_break;
-
-Vector get_vector(uint8_t number)
-{
-    uint16_t offset = 0;
-    uint16_t segment = 0;
-    // AH = 35h: ES:BX is the vector; ES is the data segment everywhere else, so it is put back.
-    asm volatile("pushw %%es\n\t"
-                 "int $0x21\n\t"
-                 "movw %%es, %w1\n\t"
-                 "popw %%es"
-                 : "=b"(offset), "=r"(segment)
-                 : "a"(static_cast<uint16_t>(0x3500 | number))
-                 : "cc", "memory");
-    return {offset, segment};
-}
-
-void set_vector(uint8_t number, Vector vector)
+void set_vector(uint8_t number, InterruptVector vector)
 {
     // AH = 25h: DS:DX becomes the vector.
     asm volatile("pushw %%ds\n\t"
@@ -50,7 +31,7 @@ void set_vector(uint8_t number, Vector vector)
                  : "cc", "memory");
 }
 
-Vector break_handler_vector()
+InterruptVector break_handler_vector()
 {
     uint16_t offset = 0;
     uint16_t segment = 0;
@@ -64,8 +45,8 @@ Vector break_handler_vector()
 
 void take_break_keys()
 {
-    saved_dos_break = get_vector(DOS_BREAK);
-    saved_bios_break = get_vector(BIOS_BREAK);
+    saved_dos_break = interrupt_vector(DOS_BREAK);
+    saved_bios_break = interrupt_vector(BIOS_BREAK);
     set_vector(DOS_BREAK, break_handler_vector());
     set_vector(BIOS_BREAK, break_handler_vector());
 }
@@ -81,4 +62,19 @@ bool break_typed()
     uint8_t flag = 0;
     asm volatile("movb %%cs:break_flag, %0" : "=q"(flag) : : "memory");
     return flag != 0;
+}
+
+InterruptVector interrupt_vector(uint8_t number)
+{
+    uint16_t offset = 0;
+    uint16_t segment = 0;
+    // AH = 35h: ES:BX is the vector; ES is the data segment everywhere else, so it is put back.
+    asm volatile("pushw %%es\n\t"
+                 "int $0x21\n\t"
+                 "movw %%es, %w1\n\t"
+                 "popw %%es"
+                 : "=b"(offset), "=r"(segment)
+                 : "a"(static_cast<uint16_t>(0x3500 | number))
+                 : "cc", "memory");
+    return {offset, segment};
 }

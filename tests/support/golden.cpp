@@ -30,6 +30,12 @@ std::vector<std::string> read_init(const std::string& dir, int seed)
     return lines;
 }
 
+std::string trace_crc(const std::string& line)
+{
+    const size_t at = line.rfind("crc32 ");
+    return at == std::string::npos ? std::string() : line.substr(at + 6);
+}
+
 std::vector<int> golden_seeds(const std::string& dir)
 {
     std::vector<int> seeds;

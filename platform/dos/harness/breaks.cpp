@@ -19,19 +19,9 @@ bool same_text(const char* a, const char* b)
     return *a == *b;
 }
 
-// INT 21h, 35h: the vector as ES:BX, read into one number.
-uint32_t vector_of(uint8_t number)
+bool same_vector(InterruptVector a, InterruptVector b)
 {
-    uint16_t offset = 0;
-    uint16_t segment = 0;
-    asm volatile("pushw %%es\n\t"
-                 "int $0x21\n\t"
-                 "movw %%es, %w1\n\t"
-                 "popw %%es"
-                 : "=b"(offset), "=r"(segment)
-                 : "a"(static_cast<uint16_t>(0x3500 | number))
-                 : "cc", "memory");
-    return static_cast<uint32_t>(segment) << 16 | offset;
+    return a.offset == b.offset && a.segment == b.segment;
 }
 
 void say(const char* line)
@@ -56,8 +46,8 @@ int main()
         say(USAGE);
         return 1;
     }
-    const uint32_t dos_vector = vector_of(0x23);
-    const uint32_t bios_vector = vector_of(0x1B);
+    const InterruptVector dos_vector = interrupt_vector(0x23);
+    const InterruptVector bios_vector = interrupt_vector(0x1B);
     take_break_keys();
     say(break_typed() ? "break noted before\r\n" : "no break yet\r\n");
     if (dos_break)
@@ -66,6 +56,7 @@ int main()
         asm volatile("int $0x1b" : : : "memory");
     say(break_typed() ? "break noted\r\n" : "break not noted\r\n");
     give_back_break_keys();
-    say(vector_of(0x23) == dos_vector && vector_of(0x1B) == bios_vector ? "vectors given back\r\n" : "vectors not given back\r\n");
+    const bool given_back = same_vector(interrupt_vector(0x23), dos_vector) && same_vector(interrupt_vector(0x1B), bios_vector);
+    say(given_back ? "vectors given back\r\n" : "vectors not given back\r\n");
     return 0;
 }
