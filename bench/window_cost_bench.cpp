@@ -16,7 +16,7 @@
 #include "bench/benchmarks.h"
 #include "bench/frame_sequence.h"
 #include "platform/monotonic_clock.h"
-#include "platform/linux/x11_drawing.h"
+#include "platform/x11/x11_drawing.h"
 #include "platform/screen_changes.h"
 #include "tests/support/compositor.h"
 #include "tests/support/desktop.h"

@@ -6,9 +6,7 @@
 constexpr int64_t NANOSECONDS_PER_SECOND = 1'000'000'000;
 
 int64_t monotonic_now();
-// Relative sleeps until `deadline`, woken early or not: libfaketime (which the tests use to freeze the
+// Relative sleeps until `deadline`: libfaketime (which the tests use to freeze the
 // calendar clock) turns absolute monotonic deadlines into no sleep at all. A sleep the system refuses
 // (not one a signal cut short) ends it early instead of being tried again.
-// With a `wake_fd` (an X connection's), it also ends as soon as that has something to read; Windows,
-// which has no such descriptors, is always passed -1.
-void sleep_until(int64_t deadline, int wake_fd = -1);
+void sleep_until(int64_t deadline);

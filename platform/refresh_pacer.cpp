@@ -1,6 +1,7 @@
-// Refresh periods counted on the monotonic clock and slept out until a deadline, so the time spent
-// computing a frame is part of its period, not added to it.
+// Refresh periods counted on the monotonic clock, so the time spent computing a frame is part of its
+// period, not added to it.
 #include "platform/refresh_pacer.h"
+#include <algorithm>
 #include "platform/monotonic_clock.h"
 
 namespace {
@@ -10,7 +11,7 @@ namespace {
 constexpr int64_t WAITED_EIGHTHS = 7;
 
 int64_t period = 0;
-int64_t last_present = 0;
+int64_t last_deadline = 0;
 
 }  // namespace
 
@@ -22,16 +23,19 @@ void start_refresh_pacer(int refresh_hz)
 void start_pacer(int64_t period_nanoseconds)
 {
     period = period_nanoseconds;
-    last_present = monotonic_now();
+    last_deadline = monotonic_now();
 }
 
-void pace_present(int wake_fd)
+int64_t pace_deadline()
 {
     const int64_t current = monotonic_now();
-    if (current - last_present >= period * WAITED_EIGHTHS / 8) {
-        last_present = current;
-        return;
-    }
-    last_present += period;
-    sleep_until(last_present, wake_fd);
+    // A wait cut short left the last deadline ahead of the clock: the period counts from now then.
+    const int64_t last = std::min(last_deadline, current);
+    last_deadline = current - last >= period * WAITED_EIGHTHS / 8 ? current : last + period;
+    return last_deadline;
+}
+
+void pace_present()
+{
+    sleep_until(pace_deadline());
 }

@@ -1,6 +1,6 @@
 // Refresh periods from video mode timings as RandR reports them, against the rates the modes are known by.
 #include <gtest/gtest.h>
-#include "platform/xscreensaver/mode_period.h"
+#include "platform/x11/mode_period.h"
 
 namespace {
 

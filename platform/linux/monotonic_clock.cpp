@@ -1,6 +1,5 @@
 // CLOCK_MONOTONIC read and slept on.
 #include "platform/monotonic_clock.h"
-#include <poll.h>
 #include <cerrno>
 #include <ctime>
 
@@ -11,15 +10,12 @@ int64_t monotonic_now()
     return now.tv_sec * NANOSECONDS_PER_SECOND + now.tv_nsec;
 }
 
-// ppoll ignores a negative descriptor, so without one this is a plain relative sleep.
-void sleep_until(int64_t deadline, int wake_fd)
+void sleep_until(int64_t deadline)
 {
     for (int64_t left = deadline - monotonic_now(); left > 0; left = deadline - monotonic_now()) {
         const timespec pause = {static_cast<time_t>(left / NANOSECONDS_PER_SECOND), static_cast<long>(left % NANOSECONDS_PER_SECOND)};
-        pollfd wake = {wake_fd, POLLIN, 0};
-        const int ready = ppoll(&wake, 1, &pause, nullptr);
         // A sleep that fails for any reason but a signal would fail again at once: trying again would spin.
-        if (ready > 0 || (ready < 0 && errno != EINTR))
+        if (nanosleep(&pause, nullptr) != 0 && errno != EINTR)
             return;
     }
 }

@@ -1,4 +1,4 @@
-// The window display in a build without SDL2: it never opens, so the run falls back to the next display.
+// The window display in a build without the X11 and Wayland libraries: it never opens, so the run falls back to the next display.
 #include <cstdlib>
 #include "platform/linux/window_display.h"
 

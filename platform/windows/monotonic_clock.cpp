@@ -23,7 +23,7 @@ int64_t monotonic_now()
     return ticks / frequency * NANOSECONDS_PER_SECOND + ticks % frequency * NANOSECONDS_PER_SECOND / frequency;
 }
 
-void sleep_until(int64_t deadline, int)
+void sleep_until(int64_t deadline)
 {
     constexpr int64_t NANOSECONDS_PER_MILLISECOND = 1'000'000;
     for (int64_t left = deadline - monotonic_now(); left >= NANOSECONDS_PER_MILLISECOND; left = deadline - monotonic_now())

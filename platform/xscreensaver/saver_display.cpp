@@ -2,11 +2,11 @@
 // then the rest of its period slept out, cut short by news. The run ends when the window does.
 #include "platform/xscreensaver/saver_display.h"
 #include <X11/Xlib.h>
-#include "platform/monotonic_clock.h"
 #include "platform/refresh_pacer.h"
-#include "platform/linux/x11_drawing.h"
+#include "platform/x11/x11_wait.h"
+#include "platform/x11/x11_drawing.h"
 #include "platform/platform.h"
-#include "platform/xscreensaver/refresh_period.h"
+#include "platform/x11/refresh_period.h"
 #include "platform/xscreensaver/saver_window.h"
 
 namespace {
@@ -50,10 +50,14 @@ void present_frame(const FrameBuffer& frame)
     // where it would not cut the sleep short: it is taken first.
     if (take_window_events())
         redraw_x11_window();
-    if (window_ended())
-        return;
-    // Woken by news still to come, which the next frame then takes at once.
-    pace_present(ConnectionNumber(canvas->connection));
+    // The rest of the period, cut short by news that ends the run or asks for the whole picture; other
+    // news (the window moved) is taken and the wait goes on, so a storm of it cannot hurry the frames.
+    const int64_t deadline = pace_deadline();
+    while (!window_ended() && wait_for_x11_events(canvas->connection, deadline))
+        if (take_window_events()) {
+            redraw_x11_window();
+            return;
+        }
 }
 
 bool key_waiting()

@@ -1,4 +1,4 @@
-// Xlib directly: the module flips only the screen cells that changed (platform/linux/x11_drawing.h), one
+// Xlib directly: the module flips only the screen cells that changed (platform/x11/x11_drawing.h), one
 // XFillRectangles a frame with an XOR GC, which costs little at any size, works on every visual, and
 // follows the window's size by its ConfigureNotify events; SDL_CreateWindowFrom would do none of that
 // without help.
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include "platform/linux/x11_errors.h"
+#include "platform/x11/x11_errors.h"
 
 namespace {
 

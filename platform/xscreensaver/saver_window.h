@@ -4,7 +4,7 @@
 #include <X11/Xlib.h>
 #include "platform/xscreensaver/saver_options.h"
 
-// Where the frames are drawn (platform/linux/x11_drawing.h draws them), and the window's size as last told.
+// Where the frames are drawn (platform/x11/x11_drawing.h draws them), and the window's size as last told.
 struct Canvas {
     Display* connection;
     Window window;

@@ -2,7 +2,7 @@
 // that change, whatever its visual (24, 16 or 8 bits, or one), the program sends 8 bytes a rectangle, and
 // a frame is one request, so no client (a screenshot) ever sees half of one. A whole redraw is one black
 // fill of the window, then the frame's lit runs flipped.
-#include "platform/linux/x11_drawing.h"
+#include "platform/x11/x11_drawing.h"
 #include "platform/screen_changes.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Pixels per refresh over pixels per second, in integers so that 60 and 59.94 Hz stay apart.
-#include "platform/xscreensaver/mode_period.h"
+#include "platform/x11/mode_period.h"
 
 namespace {
 

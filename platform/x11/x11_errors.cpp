@@ -1,6 +1,6 @@
 // Xlib's error handlers: one line naming the program and the cause, exit status 1; a refused request on
 // a window that may go only marks it gone, for the program to end quietly.
-#include "platform/linux/x11_errors.h"
+#include "platform/x11/x11_errors.h"
 #include <X11/Xlib.h>
 #include <unistd.h>
 #include <cstdio>

@@ -1,8 +1,8 @@
 // Asked once at start: the monitors' modes from RandR's current screen resources (no probing of outputs,
 // which could take the server a moment).
-#include "platform/xscreensaver/refresh_period.h"
+#include "platform/x11/refresh_period.h"
 #include <X11/extensions/Xrandr.h>
-#include "platform/xscreensaver/mode_period.h"
+#include "platform/x11/mode_period.h"
 
 namespace {
 
