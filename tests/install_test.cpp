@@ -204,7 +204,7 @@ TEST_F(Installed, TheDesktopEntrysCommandNeverWritesTheStreamToTheSessionsOutput
 TEST_F(Installed, TheDesktopEntrysCommandOpensTheWindowWhenTheSessionsOutputIsAFile)
 {
     if (!WINDOW_BUILT)
-        GTEST_SKIP() << "the program was built without the window (libsdl2-dev)";
+        GTEST_SKIP() << "the program was built without the window (libx11-dev libxrandr-dev libwayland-dev wayland-protocols)";
     for (const char* tool : {"Xvfb", "xdotool"}) {
         if (!have_command(tool))
             GTEST_SKIP() << tool << " is not installed";
@@ -258,9 +258,14 @@ TEST_F(Package, InfoShowsTheDependenciesOfTheBinary)
     const std::string depends = text("dpkg-deb --field " + deb + " Depends");
     EXPECT_NE(depends.find("libc6 (>= "), std::string::npos) << depends;
     EXPECT_NE(depends.find("libstdc++6"), std::string::npos) << depends;
+    // The window and the screen saver draw with Xlib, RandR and libwayland-client themselves: no toolkit,
+    // no OpenGL.
     if (WINDOW_BUILT) {
-        EXPECT_NE(depends.find("libsdl2-2.0-0 (>= "), std::string::npos) << depends;
+        for (const char* library : {"libx11-6", "libxrandr2", "libwayland-client0"})
+            EXPECT_NE(depends.find(library), std::string::npos) << depends;
     }
+    for (const char* library : {"libsdl", "libgl", "libegl", "libgbm"})
+        EXPECT_EQ(depends.find(library), std::string::npos) << depends;
     EXPECT_EQ(text("dpkg-deb --field " + deb + " Package Version Section Priority"),
               "Package: attractor\nVersion: " + VERSION + "\nSection: games\nPriority: optional\n");
     EXPECT_NE(text("dpkg-deb --field " + deb + " Maintainer").find('@'), std::string::npos);
