@@ -1,12 +1,19 @@
 // The whole program with its image stream, as a user runs it (`attractor < /dev/null | head -c …`, clock
 // frozen for a fixed seed, every process from start to exit), against the core alone drawing the same frames
 // in this process. Both are timed in each iteration, so the ratio compares runs made side by side.
+// program/stream_startup: from the program's start to the first image's bytes in the pipe, the dynamic
+// loader's mapping of its libraries included.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sched.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <memory>
 #include <string>
 #include "bench/benchmarks.h"
+#include "bench/compared_programs.h"
 #include "bench/core_run.h"
 #include "bench/figures.h"
 #include "tests/support/pbm_stream.h"
@@ -57,14 +64,14 @@ double core_alone_ns(CoreRun& run)
     return clock.elapsed_ns();
 }
 
-void whole_program(benchmark::State& state)
+void whole_program(benchmark::State& state, const std::string& program)
 {
     if (!have_command("faketime")) {
         state.SkipWithError("faketime is not installed");
         return;
     }
     // The blank start-up frame, then FRAMES frames; the program ends when head goes away.
-    const std::string command = frozen_clock(SEED, ATTRACTOR_BIN) + " < /dev/null | head -c " +
+    const std::string command = frozen_clock(SEED, program) + " < /dev/null | head -c " +
                                 std::to_string((FRAMES + 1) * PBM_IMAGE_BYTES) + " > /dev/null";
     const auto run = std::make_unique<CoreRun>();
     double core_ns = 0;
@@ -94,9 +101,56 @@ void whole_program(benchmark::State& state)
     state.counters["frames"] = FRAMES;
 }
 
+// Nanoseconds from posix_spawn to the first byte of the blank start-up frame; the program then ends on the
+// closed pipe. Negative when it could not be run.
+double first_image_ns(const std::string& program)
+{
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
+    posix_spawn_file_actions_addclose(&actions, pipe_ends[1]);
+    char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+    char* const environment[] = {nullptr};
+    const LoopClock clock;
+    pid_t pid = 0;
+    const bool spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, arguments, environment) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipe_ends[1]);
+    char byte = 0;
+    const double ns = spawned && read(pipe_ends[0], &byte, 1) == 1 ? clock.elapsed_ns() : -1;
+    close(pipe_ends[0]);
+    if (spawned)
+        waitpid(pid, nullptr, 0);
+    return ns;
+}
+
+void stream_startup(benchmark::State& state, const std::string& program)
+{
+    for (auto _ : state) {
+        const double ns = first_image_ns(program);
+        if (ns < 0) {
+            state.SkipWithError("the program could not be run");
+            return;
+        }
+        state.SetIterationTime(ns * 1e-9);
+    }
+}
+
 }  // namespace
 
 void register_program_benchmarks()
 {
-    with_min(benchmark::RegisterBenchmark("program/stream_pipeline", whole_program)->UseManualTime()->Unit(benchmark::kMillisecond));
+    for (const ComparedProgram& program : compared_programs()) {
+        with_min(benchmark::RegisterBenchmark(compared_name("program/stream_startup", program).c_str(), stream_startup, program.path)
+                     ->UseManualTime()
+                     ->Unit(benchmark::kMicrosecond));
+        with_min(benchmark::RegisterBenchmark(compared_name("program/stream_pipeline", program).c_str(), whole_program, program.path)
+                     ->UseManualTime()
+                     ->Unit(benchmark::kMillisecond));
+    }
 }
