@@ -34,19 +34,6 @@ struct Area {
     int width, height;
 };
 
-// The top left width x height of an RGB screenshot of a screen `screen_width` wide.
-std::vector<unsigned char> cropped(const std::vector<unsigned char>& rgb, int screen_width, const Area& area)
-{
-    std::vector<unsigned char> out;
-    if (rgb.size() < static_cast<size_t>(screen_width) * static_cast<size_t>(area.height) * 3)
-        return out;
-    for (int y = 0; y < area.height; ++y) {
-        const auto row = rgb.begin() + static_cast<long>(y) * screen_width * 3;
-        out.insert(out.end(), row, row + area.width * 3);
-    }
-    return out;
-}
-
 class Saver : public ::testing::Test {
 protected:
     TempDir dir;
@@ -86,7 +73,7 @@ protected:
         const double deadline = monotonic_seconds() + START_SECONDS;
         std::string fault;
         do {
-            const Shown shown = frame_shown(cropped(screen(), server->width, area), area.width, area.height);
+            const Shown shown = frame_shown(cropped(screen(), server->width, {0, 0, area.width, area.height}), area.width, area.height);
             const int index = shown.fault.empty() ? frame_index(shown, frames) : -1;
             if (index > after)
                 return index;
