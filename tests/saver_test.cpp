@@ -6,10 +6,12 @@
 #include <signal.h>
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 #include <vector>
 #include "tests/support/desktop.h"
 #include "tests/support/process.h"
@@ -33,19 +35,6 @@ constexpr int SCREEN_WIDTH = 1600, SCREEN_HEIGHT = 1000;
 struct Area {
     int width, height;
 };
-
-// The top left width x height of an RGB screenshot of a screen `screen_width` wide.
-std::vector<unsigned char> cropped(const std::vector<unsigned char>& rgb, int screen_width, const Area& area)
-{
-    std::vector<unsigned char> out;
-    if (rgb.size() < static_cast<size_t>(screen_width) * static_cast<size_t>(area.height) * 3)
-        return out;
-    for (int y = 0; y < area.height; ++y) {
-        const auto row = rgb.begin() + static_cast<long>(y) * screen_width * 3;
-        out.insert(out.end(), row, row + area.width * 3);
-    }
-    return out;
-}
 
 class Saver : public ::testing::Test {
 protected:
@@ -81,12 +70,12 @@ protected:
     // The first screenshot of the area that shows one of the stream's frames after `after`; a shot taken
     // before the module has drawn, or during a whole repaint (black, then the frame), shows none, so shots
     // are taken until one does.
-    int frame_shown_after(int after, const Area& area)
+    int frame_shown_after(int after, const Area& area, double seconds = START_SECONDS)
     {
-        const double deadline = monotonic_seconds() + START_SECONDS;
+        const double deadline = monotonic_seconds() + seconds;
         std::string fault;
         do {
-            const Shown shown = frame_shown(cropped(screen(), server->width, area), area.width, area.height);
+            const Shown shown = frame_shown(cropped(screen(), server->width, {0, 0, area.width, area.height}), area.width, area.height);
             const int index = shown.fault.empty() ? frame_index(shown, frames) : -1;
             if (index > after)
                 return index;
@@ -241,6 +230,70 @@ TEST_F(GivenWindow, ShowsAtMostOneFramePerPeriodAndKeepsAnimating)
         EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 0);
         expect_quiet();
     }
+}
+
+// The frame a screenshot shows in a 1280 x 960 window at (x, 0) for any x of `places`, or -1.
+int frame_in_any_place(const std::vector<unsigned char>& shot, int screen_width, std::initializer_list<int> places,
+                       const std::vector<uint32_t>& frames)
+{
+    for (const int x : places) {
+        const Shown shown = frame_shown(cropped(shot, screen_width, {x, 0, 1280, 960}), 1280, 960);
+        const int index = shown.fault.empty() ? frame_index(shown, frames) : -1;
+        if (index >= 0)
+            return index;
+    }
+    return -1;
+}
+
+TEST_F(GivenWindow, AStormOfMovesNeitherHurriesTheFramesNorFreezesThem)
+{
+    // The window moved 120 times a second for 5 s between two places, as a window manager's drag might:
+    // news of the window that needs no redraw. Each screenshot is taken in one piece, so it shows the
+    // window whole in one of the places.
+    constexpr int STEP = 8;
+    constexpr double STORM_SECONDS = 5, MOVES_PER_SECOND = 120, PER_SECOND = 60, FREEZE_SECONDS = 3;
+    auto saver = start_saver("-window-id " + window->hex());
+    ASSERT_GT(frame_shown_after(0, {1280, 960}), 0);
+    std::atomic<bool> storming = true;
+    std::thread storm([&] {
+        Display* mover = XOpenDisplay(server->display.c_str());
+        if (mover == nullptr)
+            return;
+        const double start = monotonic_seconds();
+        for (int move = 0; monotonic_seconds() - start < STORM_SECONDS; ++move) {
+            XMoveWindow(mover, window->window, move % 2 == 0 ? STEP : 0, 0);
+            XSync(mover, False);
+            const double next = start + (move + 1) / MOVES_PER_SECOND;
+            if (next > monotonic_seconds())
+                sleep_seconds(next - monotonic_seconds());
+        }
+        XMoveWindow(mover, window->window, 0, 0);
+        XCloseDisplay(mover);
+        storming = false;
+    });
+    const double start = monotonic_seconds();
+    const int first = frame_in_any_place(screen(), server->width, {0, STEP}, frames);
+    int last = first;
+    double last_at = start;
+    while (storming) {
+        const int index = frame_in_any_place(screen(), server->width, {0, STEP}, frames);
+        if (index > 0 && storming) {
+            last = index;
+            last_at = monotonic_seconds();
+        }
+    }
+    storm.join();
+    ASSERT_GT(first, 0) << "no frame shown as the storm began";
+    EXPECT_GT(last, first) << "the picture did not move during the storm";
+    // Generous: a quarter more than 60 a second allows, and two frames for where the shots fell.
+    EXPECT_LE(last - first, static_cast<int>(PER_SECOND * 1.25 * (last_at - start)) + 2) << "over " << last_at - start << " s";
+    // Right after it, the picture goes on moving: within a few seconds, where a pacer pushed ahead by
+    // the storm's wakes would hold it for many.
+    const int after = frame_shown_after(0, {1280, 960});
+    EXPECT_GT(frame_shown_after(after, {1280, 960}, FREEZE_SECONDS), after) << "the picture froze after the storm";
+    kill(saver->pid(), SIGTERM);
+    EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 0);
+    expect_quiet();
 }
 
 TEST_F(GivenWindow, EndsQuietlyWhenTheWindowIsDestroyed)

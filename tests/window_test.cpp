@@ -216,7 +216,7 @@ TEST_F(Window, ALostDisplayEndsTheRunWithOneLineAndStatusOne)
 
 TEST_F(Window, ADisplayLostWhileStartingEndsTheRunWithOneLineAndStatusOne)
 {
-    // However far the program got (not connected yet, making the window, trying OpenGL, running),
+    // However far the program got (not connected yet, making the window, running),
     // the outcome is one line and status 1, never a crash or Xlib's own lines.
     for (double delay : {0.0, 0.02, 0.05, 0.1, 0.2, 0.4}) {
         SCOPED_TRACE("after " + std::to_string(delay) + " s");
@@ -264,17 +264,15 @@ TEST_F(Window, APipeOrAFileKeepsTheStreamOnADesktop)
     }
 }
 
-TEST_F(Window, NoRealVideoDriverMeansNoWindow)
+TEST_F(Window, NoDisplayServerMeansNoWindow)
 {
     ASSERT_TRUE(start_server(1280, 960));
-    for (const char* setting : {"SDL_VIDEODRIVER=dummy", "SDL_VIDEODRIVER=offscreen", "DISPLAY=:65000"}) {
-        SCOPED_TRACE(setting);
-        const std::string command = on_screen(setting) + " < /dev/null > /dev/null 2> " + file("errors");
-        EXPECT_EQ(run_bash(command), 1);
-        const std::string errors = read_file(file("errors"));
-        EXPECT_EQ(errors.rfind("attractor: nowhere to draw", 0), 0u) << errors;
-        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
-    }
+    const std::string command = on_screen("DISPLAY=:65000") + " < /dev/null > /dev/null 2> " + file("errors");
+    EXPECT_EQ(run_bash(command), 1);
+    const std::string errors = read_file(file("errors"));
+    EXPECT_EQ(errors.rfind("attractor: nowhere to draw", 0), 0u) << errors;
+    EXPECT_NE(errors.find("cannot connect to the display :65000"), std::string::npos) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
 }
 
 TEST_F(Window, AClosedStandardInputIsNoKey)

@@ -1,4 +1,4 @@
-// Asked once at start: the monitors' modes from RandR's current screen resources (no probing of outputs,
+// Asked at start and when the monitors change: the monitors' modes from RandR's current screen resources (no probing of outputs,
 // which could take the server a moment).
 #include "platform/x11/refresh_period.h"
 #include <X11/extensions/Xrandr.h>
@@ -28,19 +28,13 @@ int64_t period_of_crtc(Display* connection, XRRScreenResources* resources, RRCrt
 
 }  // namespace
 
-int64_t refresh_period(Display* connection, Window window)
+int64_t refresh_period_at(Display* connection, Window root, int x, int y)
 {
     int event_base = 0, error_base = 0, major = 0, minor = 0;
     if (!XRRQueryExtension(connection, &event_base, &error_base) || !XRRQueryVersion(connection, &major, &minor) ||
         (major == 1 && minor < NEEDED_MINOR_VERSION))
         return 0;
-    XWindowAttributes attributes;
-    int x = 0, y = 0;
-    Window child = None;
-    if (XGetWindowAttributes(connection, window, &attributes) == 0 ||
-        !XTranslateCoordinates(connection, window, attributes.root, attributes.width / 2, attributes.height / 2, &x, &y, &child))
-        return 0;
-    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(connection, attributes.root);
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(connection, root);
     if (resources == nullptr)
         return 0;
     int64_t period = 0;
@@ -48,4 +42,15 @@ int64_t refresh_period(Display* connection, Window window)
         period = period_of_crtc(connection, resources, resources->crtcs[at], x, y);
     XRRFreeScreenResources(resources);
     return period;
+}
+
+int64_t refresh_period(Display* connection, Window window)
+{
+    XWindowAttributes attributes;
+    int x = 0, y = 0;
+    Window child = None;
+    if (XGetWindowAttributes(connection, window, &attributes) == 0 ||
+        !XTranslateCoordinates(connection, window, attributes.root, attributes.width / 2, attributes.height / 2, &x, &y, &child))
+        return 0;
+    return refresh_period_at(connection, attributes.root, x, y);
 }

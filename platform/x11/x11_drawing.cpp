@@ -4,6 +4,7 @@
 // fill of the window, then the frame's lit runs flipped.
 #include "platform/x11/x11_drawing.h"
 #include "platform/screen_changes.h"
+#include "platform/x11/x11_rects.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ GC flip_gc = nullptr;
 GC black_gc = nullptr;
 bool redraw_whole = true;
 ScreenLayout layout;
+ScreenRect area;  // the part of the window that can be drawn in, from the last whole redraw
 FlipBatch batch;
 FrameBuffer shown;
 // Room for the most flips a frame can have (every other pixel), so that a frame is always one request;
@@ -20,26 +22,24 @@ FrameBuffer shown;
 XRectangle rects[MOST_RUNS_IN_A_ROW * FRAME_HEIGHT];
 int rect_count = 0;
 
-// X's rectangles are 16-bit; no X screen is 32,768 pixels wide.
 void add_flips(const ScreenRect* from, int count)
 {
-    for (int i = 0; i < count; ++i)
-        rects[rect_count + i] = {static_cast<short>(from[i].x), static_cast<short>(from[i].y),
-                                 static_cast<unsigned short>(from[i].width), static_cast<unsigned short>(from[i].height)};
-    rect_count += count;
+    rect_count += clipped_x_rects(from, count, area, rects + rect_count);
 }
 
-// A true- or direct-colour visual takes its white from the masks (SDL gives a direct-colour window a
-// colormap of its own with every cell taken, where nothing can be allocated); the others from the colormap.
+// Black and white from the window's colormap first: a direct-colour visual's fresh colormap holds no
+// colours until they are allocated, so the masks' white would show black there. Where nothing can be
+// allocated (every cell of the colormap taken), a true- or direct-colour visual's masks, else the
+// screen's own black and white.
 unsigned long pixel_of(const XWindowAttributes& attributes, bool white)
 {
-    const Visual* visual = attributes.visual;
-    if (visual->c_class == TrueColor || visual->c_class == DirectColor)
-        return white ? visual->red_mask | visual->green_mask | visual->blue_mask : 0;
     XColor colour = {};
     colour.red = colour.green = colour.blue = white ? 0xFFFF : 0;
     if (XAllocColor(display, attributes.colormap, &colour) != 0)
         return colour.pixel;
+    const Visual* visual = attributes.visual;
+    if (visual->c_class == TrueColor || visual->c_class == DirectColor)
+        return white ? visual->red_mask | visual->green_mask | visual->blue_mask : 0;
     const int screen = XScreenNumberOfScreen(attributes.screen);
     return white ? WhitePixel(display, screen) : BlackPixel(display, screen);
 }
@@ -53,14 +53,23 @@ GC context(int function, unsigned long foreground)
     return XCreateGC(display, target, GCFunction | GCForeground | GCGraphicsExposures, &values);
 }
 
+// The window's size and the part of it on the screen, taken anew: a whole redraw follows every change
+// of either (a new size, or an expose of what a move brought onto the screen).
 void start_over()
 {
-    Window root = 0;
+    XWindowAttributes attributes;
     int x = 0, y = 0;
-    unsigned width = 0, height = 0, border = 0, depth = 0;
-    XGetGeometry(display, target, &root, &x, &y, &width, &height, &border, &depth);
-    lay_out_screen(layout, static_cast<int>(width), static_cast<int>(height));
-    XFillRectangle(display, target, black_gc, 0, 0, width, height);
+    Window child = 0;
+    if (XGetWindowAttributes(display, target, &attributes) == 0 ||
+        !XTranslateCoordinates(display, target, attributes.root, 0, 0, &x, &y, &child))
+        return;
+    Window root = 0;
+    int root_x = 0, root_y = 0;
+    unsigned screen_width = 0, screen_height = 0, border = 0, depth = 0;
+    XGetGeometry(display, attributes.root, &root, &root_x, &root_y, &screen_width, &screen_height, &border, &depth);
+    lay_out_screen(layout, attributes.width, attributes.height);
+    area = drawable_area(x, y, attributes.width, attributes.height, static_cast<int>(screen_width), static_cast<int>(screen_height));
+    XFillRectangle(display, target, black_gc, area.x, area.y, static_cast<unsigned>(area.width), static_cast<unsigned>(area.height));
     clear(shown);
 }
 

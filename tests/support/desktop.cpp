@@ -1,4 +1,4 @@
-// Xvfb started with -displayfd (it writes the display number it took once it accepts clients), the
+// Xvfb or Xorg started with -displayfd (it writes the display number it took once it accepts clients), the
 // program in a bash subshell that execs it, and ffmpeg's x11grab for screenshots.
 #include "tests/support/desktop.h"
 #include <fcntl.h>
@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <sstream>
 
@@ -133,13 +135,35 @@ int start_child(const std::vector<std::string>& arguments, const std::string& lo
     return child;
 }
 
+namespace {
+
+// Files of their own per server: one test may start the next server before the last has gone.
+std::string next_server_name(const TempDir& dir, const std::string& kind)
+{
+    static int servers = 0;
+    return dir.path + "/" + kind + "-" + std::to_string(++servers);
+}
+
+// The dummy driver with room for two large monitors side by side; no input devices, so that the
+// server takes none of the machine's own.
+std::string dummy_xorg_config(int width, int height)
+{
+    std::ostringstream config;
+    config << "Section \"Device\"\n  Identifier \"dummy\"\n  Driver \"dummy\"\n  VideoRam 256000\nEndSection\n"
+           << "Section \"Monitor\"\n  Identifier \"monitor\"\n  HorizSync 5.0-1000.0\n  VertRefresh 5.0-200.0\nEndSection\n"
+           << "Section \"Screen\"\n  Identifier \"screen\"\n  Device \"dummy\"\n  Monitor \"monitor\"\n  DefaultDepth 24\n"
+           << "  SubSection \"Display\"\n    Depth 24\n    Virtual " << width << " " << height << "\n  EndSubSection\nEndSection\n"
+           << "Section \"ServerFlags\"\n  Option \"AutoAddDevices\" \"false\"\n  Option \"AutoAddGPU\" \"false\"\n"
+           << "  Option \"DontVTSwitch\" \"true\"\nEndSection\n";
+    return config.str();
+}
+
+}  // namespace
+
 XServer::XServer(int screen_width, int screen_height, const TempDir& dir, bool authorized_only, int depth)
     : width(screen_width), height(screen_height)
 {
-    // Files of their own per server: one test may start the next server before the last has gone.
-    static int servers = 0;
-    const std::string name = dir.path + "/xvfb-" + std::to_string(++servers);
-    const std::string number_file = name + "-display";
+    const std::string name = next_server_name(dir, "xvfb");
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
     // -noreset: otherwise the server resets each time its last client leaves (an xdotool poll before the
     // program has connected), and a program connecting just then is turned away.
@@ -148,13 +172,31 @@ XServer::XServer(int screen_width, int screen_height, const TempDir& dir, bool a
         arguments.push_back("-auth");
         arguments.push_back(make_cookie_file(name + "-cookies"));
     }
-    pid = start_child(arguments, name + "-log", number_file);
+    start(arguments, name);
+}
+
+XServer::XServer(DummyXorg, int screen_width, int screen_height, const TempDir& dir)
+    : width(screen_width), height(screen_height)
+{
+    const std::string name = next_server_name(dir, "xorg");
+    const std::string config = name + ".conf", config_dir = name + "-conf.d";
+    std::ofstream(config) << dummy_xorg_config(width, height);
+    std::filesystem::create_directory(config_dir);
+    start({"Xorg", "-displayfd", "3", "-config", config, "-configdir", config_dir, "-logfile", name + "-xorg.log", "-nolisten", "tcp",
+           "-noreset", "-novtswitch"},
+          name);
+}
+
+void XServer::start(const std::vector<std::string>& arguments, const std::string& name)
+{
+    const std::string number_file = name + "-display";
+    log = name + "-log";
+    pid = start_child(arguments, log, number_file);
     const double deadline = monotonic_seconds() + 10;
     while (monotonic_seconds() < deadline) {
         const std::string number = read_file(number_file);
         if (!number.empty() && number.back() == '\n') {
-            display = ":";
-            display += trimmed(number);
+            display = std::string(":") + trimmed(number);
             return;
         }
         sleep_seconds(POLL_SECONDS);

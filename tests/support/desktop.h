@@ -1,5 +1,6 @@
-// A private X server (Xvfb) for the window tests, on a display number it picks itself so that tests
-// running side by side never share one, and the built program run in the background against it.
+// A private X server (Xvfb, or Xorg with the dummy driver) for the window tests, on a display number it
+// picks itself so that tests running side by side never share one, and the built program run in the
+// background against it.
 #pragma once
 #include <optional>
 #include <string>
@@ -11,6 +12,11 @@ struct XServer {
     // it does not come up. With `authorized_only`, it accepts only clients that show a cookie of its own
     // (none of them does).
     XServer(int width, int height, const TempDir& dir, bool authorized_only = false, int depth = 24);
+    // Starts Xorg with the dummy video driver and no input devices, its screen width x height at most
+    // (the monitors are then set with xrandr), from a configuration of its own in `dir`. Xorg takes a
+    // configuration file from anywhere only when run by root.
+    struct DummyXorg {};
+    XServer(DummyXorg, int width, int height, const TempDir& dir);
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
@@ -20,6 +26,11 @@ struct XServer {
     int width, height;
     std::string display;  // ":N"
     int pid = 0;  // a child of this process, so that it can be reaped
+    std::string log;  // what the server wrote
+
+private:
+    // Starts `arguments`, which take descriptor 3 for -displayfd, and waits for the display's number.
+    void start(const std::vector<std::string>& arguments, const std::string& name);
 };
 
 // A bash command started in the background with its output redirected by the caller; it is killed

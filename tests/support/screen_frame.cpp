@@ -13,6 +13,20 @@ Viewport letterbox(int width, int height)
     return {0, (height - scaled) / 2, width, scaled};
 }
 
+std::vector<unsigned char> cropped(const std::vector<unsigned char>& rgb, int screen_width, const Viewport& area)
+{
+    std::vector<unsigned char> out;
+    const size_t row_bytes = static_cast<size_t>(screen_width) * 3;
+    if (area.x < 0 || area.y < 0 || area.x + area.width > screen_width ||
+        rgb.size() < static_cast<size_t>(area.y + area.height) * row_bytes)
+        return out;
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        const auto row = rgb.begin() + static_cast<long>(static_cast<size_t>(y) * row_bytes) + area.x * 3;
+        out.insert(out.end(), row, row + area.width * 3);
+    }
+    return out;
+}
+
 namespace {
 
 bool frame_lit(const FrameBuffer& frame, int column, int row)

@@ -12,6 +12,10 @@ struct Viewport {
 
 Viewport letterbox(int width, int height);
 
+// The part `area` of a screenshot as 8-bit RGB triples of a screen `screen_width` wide; empty when the
+// screenshot does not reach that far.
+std::vector<unsigned char> cropped(const std::vector<unsigned char>& rgb, int screen_width, const Viewport& area);
+
 // A screenshot read back as the frame it shows.
 struct Shown {
     std::string fault;  // empty when every pixel is black or white, the bars black, the picture whole
