@@ -1,8 +1,10 @@
 // What the window costs where users feel it, without a GPU: CPU per second of animation of the program
-// and of the X server together (Xvfb, 24-bit), paced at one frame per refresh, and the resident size.
+// and of the display server together, paced at one frame per refresh, the resident size and the threads.
 //
-// window/program: the built program on a private Xvfb screen, clock frozen for seed 2026, measured over
-// a stretch of its run. window/x11_drawing: the window's own drawing (x11_drawing.cpp) replaying the same
+// window/program: the built program on a private Xvfb screen (24-bit), clock frozen for seed 2026,
+// measured over a stretch of its run; window/xorg the same on a real Xorg with the dummy driver;
+// window/picom and window/picom_unredirected on Xvfb under the picom compositing manager, whose CPU is
+// counted too. window/x11_drawing: the window's own drawing (x11_drawing.cpp) replaying the same
 // run's frames at 60 a second into a plain window, once sending only what changed and once redrawing every
 // frame whole, so the full redraw's cost stands beside it; the counters give the rectangles sent, the
 // screen pixels they cover and the changed frame pixels, whose scaled cells are the work's lower bound.
@@ -13,7 +15,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <unistd.h>
 #include "bench/benchmarks.h"
+#include "bench/compared_programs.h"
 #include "bench/frame_sequence.h"
 #include "platform/monotonic_clock.h"
 #include "platform/x11/x11_drawing.h"
@@ -42,36 +46,87 @@ void report_shares(benchmark::State& state, double client, double server, const 
     state.counters["together_pct"] = 100 * (client + server);
 }
 
-void program_on_xvfb(benchmark::State& state)
+// Where the program's window is measured on X: Xvfb; a real Xorg with the dummy driver, one monitor of
+// the screen's size at 60 Hz set with xrandr; Xvfb under picom, compositing with its XRender backend,
+// with or without --unredir-if-possible (a full-screen window that asks to bypass the compositor is then
+// drawn straight to the screen).
+enum class XStack { xvfb, xorg, picom, picom_unredirected };
+
+// The modes xrandr adds for the dummy driver's monitor, by screen.
+constexpr const char* XORG_MODES[] = {"173.00 1920 2048 2248 2576 1080 1083 1088 1120 -hsync +vsync",
+                                      "533.25 3840 3888 3920 4000 2160 2163 2168 2222 +hsync -vsync"};
+
+bool set_xorg_monitor(const XServer& server, int screen)
 {
-    for (const char* tool : {"Xvfb", "xdotool", "faketime"})
-        if (!have_command(tool)) {
-            state.SkipWithError((std::string(tool) + " is not installed").c_str());
-            return;
+    const std::string xrandr = "DISPLAY=" + server.display + " xrandr ";
+    return run_bash(xrandr + "--newmode bench " + XORG_MODES[screen] + " && " + xrandr + "--addmode DUMMY0 bench && " + xrandr +
+                    "--output DUMMY0 --mode bench --pos 0x0 > /dev/null 2>&1") == 0;
+}
+
+std::unique_ptr<XServer> start_x_stack(XStack stack, const Screen& screen, int screen_index, const TempDir& dir, std::string& fault)
+{
+    const char* tool = stack == XStack::xorg ? "Xorg" : stack == XStack::xvfb ? "Xvfb" : "picom";
+    for (const char* needed : {tool, "Xvfb", "xdotool", "faketime", stack == XStack::xorg ? "xrandr" : "Xvfb"})
+        if (!have_command(needed)) {
+            fault = std::string(needed) + " is not installed";
+            return nullptr;
         }
+    if (stack == XStack::xorg && geteuid() != 0) {
+        fault = "Xorg takes a configuration of the benchmark's own only from root";
+        return nullptr;
+    }
+    auto server = stack == XStack::xorg ? std::make_unique<XServer>(XServer::DummyXorg{}, screen.width, screen.height, dir)
+                                        : std::make_unique<XServer>(screen.width, screen.height, dir);
+    if (server->display.empty() || (stack == XStack::xorg && !set_xorg_monitor(*server, screen_index))) {
+        fault = std::string(tool == std::string("picom") ? "Xvfb" : tool) + " did not start";
+        return nullptr;
+    }
+    return server;
+}
+
+void program_on_x(benchmark::State& state, XStack stack, const std::string& binary)
+{
     const Screen screen = SCREENS[state.range(0)];
     for (auto _ : state) {
         const TempDir dir;
-        const XServer server(screen.width, screen.height, dir);
-        const std::string command = "env -u WAYLAND_DISPLAY DISPLAY=" + server.display + " FAKETIME_DONT_FAKE_MONOTONIC=1 " +
-                                    frozen_clock(2026, ATTRACTOR_BIN) + " < /dev/null > /dev/null 2> /dev/null";
+        std::string fault;
+        const std::unique_ptr<XServer> server = start_x_stack(stack, screen, static_cast<int>(state.range(0)), dir, fault);
+        if (server == nullptr) {
+            state.SkipWithError(fault.c_str());
+            return;
+        }
+        std::unique_ptr<Background> compositor;
+        if (stack == XStack::picom || stack == XStack::picom_unredirected)
+            compositor = std::make_unique<Background>("env DISPLAY=" + server->display + " picom --backend xrender" +
+                                                          (stack == XStack::picom_unredirected ? " --unredir-if-possible" : "") +
+                                                          " > /dev/null 2>&1",
+                                                      dir);
+        const std::string command = "env -u WAYLAND_DISPLAY DISPLAY=" + server->display + " FAKETIME_DONT_FAKE_MONOTONIC=1 " +
+                                    frozen_clock(2026, binary) + " < /dev/null > /dev/null 2> /dev/null";
         const Background run(command, dir);
-        if (server.display.empty() || !wait_for_window(server, "attractor", 20)) {
-            state.SkipWithError("no window on Xvfb");
+        if (!wait_for_window(*server, "attractor", 20)) {
+            state.SkipWithError("no window on the X server");
             return;
         }
         sleep_seconds(WARM_UP_SECONDS);
         const int program = run.pid();
-        const CpuShares shares = cpu_shares(program, server.pid, MEASURED_SECONDS);
+        const double compositor_before = compositor != nullptr ? cpu_seconds(compositor->pid()) : 0;
+        const CpuShares shares = cpu_shares(program, server->pid, MEASURED_SECONDS);
         report_shares(state, shares.program, shares.server);
+        if (compositor != nullptr) {
+            const double picom = (cpu_seconds(compositor->pid()) - compositor_before) / shares.wall;
+            state.counters["picom_pct"] = 100 * picom;
+            state.counters["together_pct"] = 100 * (shares.program + shares.server + picom);
+        }
         state.counters["resident_MB"] = static_cast<double>(resident_kilobytes(program)) / 1024;
+        state.counters["threads"] = thread_count(program);
         state.SetIterationTime(shares.wall);
-        run_bash("DISPLAY=" + server.display + " xdotool key space");
+        run_bash("DISPLAY=" + server->display + " xdotool key space");
         run.wait_for_exit(5);
     }
 }
 
-void program_on_sway(benchmark::State& state)
+void program_on_sway(benchmark::State& state, const std::string& binary)
 {
     if (!have_compositor() || !have_command("faketime")) {
         state.SkipWithError("sway, swaymsg, grim, wtype or faketime is not installed");
@@ -85,7 +140,7 @@ void program_on_sway(benchmark::State& state)
             state.SkipWithError("sway did not start");
             return;
         }
-        const std::string on_output = "env -u DISPLAY " + compositor.environment() + " " + compositor.runnable_by_its_user(ATTRACTOR_BIN);
+        const std::string on_output = "env -u DISPLAY " + compositor.environment() + " " + compositor.runnable_by_its_user(binary);
         const std::string command = compositor.as_its_user("env FAKETIME_DONT_FAKE_MONOTONIC=1 " +
                                                            frozen_clock(2026, on_output, compositor.runnable_by_its_user(with_clock_script()))) +
                                     " < /dev/null > /dev/null 2> /dev/null";
@@ -99,6 +154,7 @@ void program_on_sway(benchmark::State& state)
         const CpuShares shares = cpu_shares(program, compositor.pid, MEASURED_SECONDS);
         report_shares(state, shares.program, shares.server, "compositor_pct");
         state.counters["resident_MB"] = static_cast<double>(resident_kilobytes(program)) / 1024;
+        state.counters["threads"] = thread_count(program);
         state.SetIterationTime(shares.wall);
         compositor.press_key("space");
         run.wait_for_exit(5);
@@ -189,18 +245,30 @@ void x11_drawing(benchmark::State& state)
 
 void register_window_cost_benchmarks()
 {
+    struct Stack {
+        const char* name;
+        XStack stack;
+    };
+    constexpr Stack X_STACKS[] = {{"window/program", XStack::xvfb},
+                                  {"window/xorg", XStack::xorg},
+                                  {"window/picom", XStack::picom},
+                                  {"window/picom_unredirected", XStack::picom_unredirected}};
     for (int screen = 0; screen < 2; ++screen) {
         const std::string size = std::to_string(SCREENS[screen].width) + "x" + std::to_string(SCREENS[screen].height);
-        benchmark::RegisterBenchmark(("window/program/" + size).c_str(), program_on_xvfb)
-            ->Arg(screen)
-            ->Iterations(1)
-            ->UseManualTime()
-            ->Unit(benchmark::kSecond);
-        benchmark::RegisterBenchmark(("window/wayland/" + size).c_str(), program_on_sway)
-            ->Arg(screen)
-            ->Iterations(1)
-            ->UseManualTime()
-            ->Unit(benchmark::kSecond);
+        for (const ComparedProgram& program : compared_programs()) {
+            for (const Stack& stack : X_STACKS)
+                benchmark::RegisterBenchmark(compared_name(std::string(stack.name) + "/" + size, program).c_str(), program_on_x, stack.stack,
+                                             program.path)
+                    ->Arg(screen)
+                    ->Iterations(1)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kSecond);
+            benchmark::RegisterBenchmark(compared_name("window/wayland/" + size, program).c_str(), program_on_sway, program.path)
+                ->Arg(screen)
+                ->Iterations(1)
+                ->UseManualTime()
+                ->Unit(benchmark::kSecond);
+        }
         for (const int whole : {0, 1})
             benchmark::RegisterBenchmark(("window/x11_drawing/" + size + (whole != 0 ? "/whole_frames" : "/changes")).c_str(), x11_drawing)
                 ->Args({screen, whole})

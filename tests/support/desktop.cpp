@@ -78,11 +78,26 @@ CpuShares cpu_shares(int program, int server, double seconds)
     return {(cpu_seconds(program) - program_before) / wall, (cpu_seconds(server) - server_before) / wall, wall};
 }
 
-long resident_kilobytes(int pid)
+namespace {
+
+// A number field of /proc/PID/status, or -1.
+long status_field(int pid, const std::string& name)
 {
     const std::string status = read_file("/proc/" + std::to_string(pid) + "/status");
-    const size_t at = status.find("VmRSS:");
-    return at == std::string::npos ? -1 : std::atol(status.c_str() + at + 6);
+    const size_t at = status.find("\n" + name + ":");
+    return at == std::string::npos ? -1 : std::atol(status.c_str() + at + name.size() + 2);
+}
+
+}  // namespace
+
+long resident_kilobytes(int pid)
+{
+    return status_field(pid, "VmRSS");
+}
+
+int thread_count(int pid)
+{
+    return static_cast<int>(status_field(pid, "Threads"));
 }
 
 namespace {

@@ -76,4 +76,6 @@ struct CpuShares {
 CpuShares cpu_shares(int program, int server, double seconds);
 // A process's resident size in kilobytes, or -1.
 long resident_kilobytes(int pid);
+// How many threads a process has, or -1.
+int thread_count(int pid);
 void sleep_seconds(double seconds);
