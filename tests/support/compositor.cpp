@@ -218,7 +218,14 @@ std::vector<unsigned char> OtherCompositor::screenshot(const std::string& shoote
 {
     const std::string file = runtime_dir + "/screen.ppm";
     std::remove(file.c_str());
-    run_bash(as_its_user("env DBUS_SESSION_BUS_ADDRESS=" + bus_address + " " + runnable_by_its_user(shooter) + " " + file + " 2>/dev/null"));
+    // kwin lets a program take screenshots when its desktop entry says so.
+    const std::string program = runnable_by_its_user(shooter);
+    const std::string entries = runtime_dir + "/.local/share/applications";
+    std::filesystem::create_directories(entries);
+    std::ofstream(entries + "/kwin_screenshot.desktop") << "[Desktop Entry]\nType=Application\nName=kwin_screenshot\nNoDisplay=true\nExec=" << program
+                                                        << "\nX-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2\n";
+    run_bash("chown -R --reference=" + runtime_dir + " " + runtime_dir + "/.local");
+    run_bash(as_its_user("env DBUS_SESSION_BUS_ADDRESS=" + bus_address + " " + program + " " + file + " 2>> " + name + "-shots"));
     const std::string bytes = read_file(file);
     const std::string header = "P6\n" + std::to_string(device_width) + " " + std::to_string(device_height) + "\n255\n";
     if (bytes.compare(0, header.size(), header) != 0)

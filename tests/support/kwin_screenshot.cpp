@@ -77,6 +77,8 @@ int main(int argc, char** argv)
     dbus_message_iter_close_container(&arguments, &options);
     dbus_message_iter_append_basic(&arguments, DBUS_TYPE_UNIX_FD, &pipe_ends[1]);
     DBusMessage* reply = dbus_connection_send_with_reply_and_block(bus, call, REPLY_MILLISECONDS, &error);
+    // The message holds a copy of the write end: the read below ends only once kwin's is the last.
+    dbus_message_unref(call);
     close(pipe_ends[1]);
     if (reply == nullptr)
         return fail(error.message);
