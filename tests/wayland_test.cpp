@@ -1,9 +1,14 @@
-// The built program's window on a private headless sway: natively on Wayland, the output shows the
-// stream's frames scaled with no smoothing, one per refresh; a key and the compositor's close end the
-// run with status 0, a compositor gone with one line and status 1; and through Xwayland, whichever
-// driver SDL is made to take, the output shows the frames all the same.
+// The built program's own Wayland client on private headless compositors: on sway at output scales 1,
+// 2 and 3 (and with Xwayland there too, still natively) the output shows the stream's frames exactly in
+// device pixels, one per refresh; on kwin_wayland at scale 1.5 likewise; on weston, which gives it no
+// seat, it runs until standard input or a signal ends it. A key, the compositor's close and a lost
+// compositor end the run as they must; a window on a workspace not shown costs no CPU and still ends
+// at once on a key; its resident size and threads stay small.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -16,15 +21,35 @@
 namespace {
 
 const std::string BIN = ATTRACTOR_BIN;
+const std::string KWIN_SCREENSHOT = KWIN_SCREENSHOT_BIN;
 const std::string TITLE = "attractor";
 constexpr int SEED = 2026;
 constexpr double START_SECONDS = 20;  // the window must be up by then, even in a sanitizer build
 constexpr double END_SECONDS = 5;     // a run told to end has ended by then
+constexpr int SIGNAL_STATUS = 128 + SIGTERM;
 constexpr int STREAM_FRAMES = 1500;   // more than the window shows before the last screenshot
 constexpr int REFRESH_HZ = 60;        // the headless output's refresh rate
+constexpr double MEASURE_SECONDS = 3;
+constexpr double HIDDEN_CPU_SHARE = 0.02;  // of one core, for a window shown nowhere
 // Twice the frame: each frame pixel is a 2 x 2 block, with no bars.
 constexpr int WIDTH = 1280;
 constexpr int HEIGHT = 960;
+
+// The program's standard input as a FIFO the test writes its key into; its write end stays open, so
+// the program never reads an end.
+struct KeyPipe {
+    std::string path;
+    int fd = -1;
+    explicit KeyPipe(const TempDir& dir) : path(dir.path + "/keys")
+    {
+        mkfifo(path.c_str(), 0644);
+        fd = open(path.c_str(), O_RDWR | O_NONBLOCK);
+    }
+    ~KeyPipe() { close(fd); }
+    KeyPipe(const KeyPipe&) = delete;
+    KeyPipe& operator=(const KeyPipe&) = delete;
+    bool press() const { return write(fd, " ", 1) == 1; }
+};
 
 class Wayland : public ::testing::Test {
 protected:
@@ -39,51 +64,67 @@ protected:
             GTEST_SKIP() << "faketime is not installed";
     }
 
-    void start_compositor(bool xwayland)
+    // An output of width x height device pixels at `scale`.
+    void start_compositor(bool xwayland, int scale = 1, int width = WIDTH, int height = HEIGHT)
     {
-        compositor = std::make_unique<Compositor>(WIDTH, HEIGHT, dir, xwayland);
+        compositor = std::make_unique<Compositor>(width, height, dir, xwayland, scale);
         if (compositor->wayland_display.empty())
             GTEST_SKIP() << "sway did not start: " << read_file(compositor->log);
     }
 
     std::string file(const std::string& name) const { return dir.path + "/" + name; }
 
-    // The program on the compositor, as its session would start it: as its user, with an X display
-    // only where the compositor has Xwayland. `variables` go in front.
-    std::string program_command(const std::string& variables) const
+    // The program on `session`, as its session would start it: as its user, with an X display only
+    // where the compositor has Xwayland.
+    static std::string program_command(const CompositorSession& session)
     {
-        return "env -u DISPLAY " + compositor->environment() + " " + variables + " " + compositor->runnable_by_its_user(BIN);
+        return "env -u DISPLAY " + session.environment() + " " + session.runnable_by_its_user(BIN);
     }
 
-    std::string on_output(const std::string& variables = "") const { return compositor->as_its_user(program_command(variables)); }
+    static std::string on_output(const CompositorSession& session) { return session.as_its_user(program_command(session)); }
 
     // libfaketime is loaded once the user is switched: its semaphore, named for the process id, is then the user's.
-    std::string frozen_on_output(const std::string& variables = "") const
+    static std::string frozen_on_output(const CompositorSession& session)
     {
-        return compositor->as_its_user("env FAKETIME_DONT_FAKE_MONOTONIC=1 " +
-                                       frozen_clock(SEED, program_command(variables), compositor->runnable_by_its_user(with_clock_script())));
+        return session.as_its_user("env FAKETIME_DONT_FAKE_MONOTONIC=1 " +
+                                   frozen_clock(SEED, program_command(session), session.runnable_by_its_user(with_clock_script())));
     }
 
-    // Started in the background with standard output to /dev/null, neither a pipe nor a file.
-    std::unique_ptr<Background> start_program(const std::string& command)
+    std::string on_output() const { return on_output(*compositor); }
+    std::string frozen_on_output() const { return frozen_on_output(*compositor); }
+
+    // Started in the background with standard output to /dev/null, neither a pipe nor a file, and
+    // standard input from `input`.
+    std::unique_ptr<Background> start_in_background(const std::string& command, const std::string& input = "/dev/null")
     {
-        auto program = std::make_unique<Background>(command + " < /dev/null > /dev/null 2> " + file("errors"), dir);
+        return std::make_unique<Background>(command + " < " + input + " > /dev/null 2> " + file("errors"), dir);
+    }
+
+    std::unique_ptr<Background> start_program(const std::string& command, const std::string& input = "/dev/null")
+    {
+        auto program = start_in_background(command, input);
         EXPECT_TRUE(compositor->wait_for_window(TITLE, START_SECONDS)) << read_file(file("errors"));
         return program;
     }
 
     Shown shown() const { return frame_shown(compositor->screenshot(), compositor->width, compositor->height); }
 
-    // The first screenshot that shows a frame after the blank one.
-    Shown first_frame_shown(const std::vector<uint32_t>& frames) const
+    // The first screenshot by `take` that shows a frame after the blank one.
+    template <typename Take>
+    static Shown first_frame_shown(const std::vector<uint32_t>& frames, Take take)
     {
         const double deadline = monotonic_seconds() + START_SECONDS;
-        Shown now = shown();
+        Shown now = take();
         while (frame_index(now, frames) <= 0 && monotonic_seconds() < deadline) {
             sleep_seconds(0.2);
-            now = shown();
+            now = take();
         }
         return now;
+    }
+
+    Shown first_frame_shown(const std::vector<uint32_t>& frames) const
+    {
+        return first_frame_shown(frames, [this] { return shown(); });
     }
 
     // Pressed again until the run ends: the first may come before the program has its keyboard.
@@ -122,10 +163,35 @@ protected:
     }
 };
 
-TEST_F(Wayland, OutputShowsTheStreamsFramesOnePerRefresh)
+// Device pixels: at scale 2 and 3 the surface is 640 x 480 logical pixels, drawn in a buffer of the output's own size.
+struct ScaledOutput {
+    int scale, width, height;
+};
+
+class WaylandAtScale : public Wayland, public ::testing::WithParamInterface<ScaledOutput> {};
+
+TEST_P(WaylandAtScale, OutputShowsTheStreamsFramesOnePerRefresh)
 {
-    start_compositor(false);
+    start_compositor(false, GetParam().scale, GetParam().width, GetParam().height);
     expect_output_shows_the_frames(frozen_on_output());
+}
+
+INSTANTIATE_TEST_SUITE_P(Wayland, WaylandAtScale, ::testing::Values(ScaledOutput{1, WIDTH, HEIGHT}, ScaledOutput{2, WIDTH, HEIGHT}, ScaledOutput{3, 1920, 1440}),
+                         [](const ::testing::TestParamInfo<ScaledOutput>& tested) { return "Scale" + std::to_string(tested.param.scale); });
+
+TEST_F(Wayland, WithXwaylandAtHandTheWindowIsStillNative)
+{
+    if (!have_command("Xwayland"))
+        GTEST_SKIP() << "Xwayland is not installed";
+    start_compositor(true);
+    ASSERT_FALSE(compositor->x_display.empty());
+    expect_output_shows_the_frames(frozen_on_output());
+    // Looked at once more with a new run: the window's shell, as sway tells it.
+    auto program = start_program(on_output());
+    const std::string tree = compositor->tree();
+    EXPECT_NE(tree.find("\"shell\": \"xdg_shell\""), std::string::npos) << tree;
+    EXPECT_EQ(tree.find("\"shell\": \"xwayland\""), std::string::npos) << tree;
+    EXPECT_EQ(end_with_a_key(*program), 0) << read_file(file("errors"));
 }
 
 TEST_F(Wayland, ANewOutputModeIsFilledAgain)
@@ -138,6 +204,20 @@ TEST_F(Wayland, ANewOutputModeIsFilledAgain)
     ASSERT_EQ(compositor->command("output HEADLESS-1 mode 1920x1080"), 0);
     compositor->width = 1920;
     compositor->height = 1080;
+    sleep_seconds(0.5);
+    const Shown now = first_frame_shown(frames);
+    EXPECT_EQ(now.fault, "");
+    EXPECT_GT(frame_index(now, frames), 0);
+    EXPECT_EQ(end_with_a_key(*program), 0) << read_file(file("errors"));
+}
+
+TEST_F(Wayland, ANewOutputScaleIsDrawnAgainInDevicePixels)
+{
+    start_compositor(false);
+    const std::vector<uint32_t> frames = stream_frames(BIN, SEED, STREAM_FRAMES, dir);
+    auto program = start_program(frozen_on_output());
+    ASSERT_GT(frame_index(first_frame_shown(frames), frames), 0);
+    ASSERT_EQ(compositor->command("output HEADLESS-1 scale 2"), 0);
     sleep_seconds(0.5);
     const Shown now = first_frame_shown(frames);
     EXPECT_EQ(now.fault, "");
@@ -189,23 +269,157 @@ TEST_F(Wayland, AnimatingDoesNotUseAWholeCore)
     auto program = start_program(on_output());
     const int pid = program->pid();
     sleep_seconds(1);
-    const CpuShares shares = cpu_shares(pid, compositor->pid, 3);
+    const CpuShares shares = cpu_shares(pid, compositor->pid, MEASURE_SECONDS);
     ASSERT_FALSE(program->wait_for_exit(0)) << read_file(file("errors"));
     EXPECT_LT(shares.program, 0.75) << shares.program * shares.wall << " s of CPU in " << shares.wall << " s";
     EXPECT_EQ(end_with_a_key(*program), 0);
 }
 
-// With both X and Wayland at hand, whichever driver SDL takes draws the frames.
-class ThroughXwayland : public Wayland, public ::testing::WithParamInterface<const char*> {};
-
-TEST_P(ThroughXwayland, OutputShowsTheStreamsFrames)
+TEST_F(Wayland, AWindowOnAWorkspaceNotShownCostsNoCpuAndStillEndsOnAKey)
 {
-    if (!have_command("Xwayland"))
-        GTEST_SKIP() << "Xwayland is not installed";
-    start_compositor(true);
-    expect_output_shows_the_frames(frozen_on_output(std::string("SDL_VIDEODRIVER=") + GetParam()));
+    start_compositor(false);
+    const KeyPipe keys(dir);
+    const std::vector<uint32_t> frames = stream_frames(BIN, SEED, STREAM_FRAMES, dir);
+    auto program = start_program(frozen_on_output(), keys.path);
+    const int pid = program->pid();
+    const int shown_index = frame_index(first_frame_shown(frames), frames);
+    ASSERT_GT(shown_index, 0);
+    ASSERT_EQ(compositor->command("'[app_id=\"" + TITLE + "\"] move to workspace 2'"), 0);
+    sleep_seconds(0.5);
+    const CpuShares shares = cpu_shares(pid, compositor->pid, MEASURE_SECONDS);
+    ASSERT_FALSE(program->wait_for_exit(0)) << read_file(file("errors"));
+    EXPECT_LT(shares.program, HIDDEN_CPU_SHARE) << shares.program * shares.wall << " s of CPU in " << shares.wall << " s";
+    ASSERT_TRUE(keys.press());
+    EXPECT_EQ(program->wait_for_exit(END_SECONDS), 0);
+    EXPECT_EQ(read_file(file("errors")), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Wayland, ThroughXwayland, ::testing::Values("x11", "wayland"));
+TEST_F(Wayland, TheCompositorClosingAWindowNotShownEndsTheRun)
+{
+    start_compositor(false);
+    auto program = start_program(on_output());
+    sleep_seconds(0.3);
+    ASSERT_EQ(compositor->command("'[app_id=\"" + TITLE + "\"] move to workspace 2'"), 0);
+    sleep_seconds(0.3);
+    ASSERT_EQ(compositor->command("'[app_id=\"" + TITLE + "\"] kill'"), 0);
+    EXPECT_EQ(program->wait_for_exit(END_SECONDS), 0);
+    EXPECT_EQ(read_file(file("errors")), "");
+}
+
+// The frame's pixels, two buffers of them, are most of it.
+struct ResidentLimit {
+    int width, height;
+    long most_kilobytes;
+};
+
+class WaylandResident : public Wayland, public ::testing::WithParamInterface<ResidentLimit> {};
+
+TEST_P(WaylandResident, ResidentSizeStaysSmallOnOneThread)
+{
+    start_compositor(false, 1, GetParam().width, GetParam().height);
+    auto program = start_program(on_output());
+    const int pid = program->pid();
+    sleep_seconds(MEASURE_SECONDS);
+    ASSERT_FALSE(program->wait_for_exit(0)) << read_file(file("errors"));
+    const long resident = resident_kilobytes(pid);
+    EXPECT_GT(resident, 0);
+    EXPECT_LE(resident, GetParam().most_kilobytes);
+    EXPECT_EQ(thread_count(pid), 1);
+    RecordProperty("resident_kilobytes", static_cast<int>(resident));
+    EXPECT_EQ(end_with_a_key(*program), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Wayland, WaylandResident, ::testing::Values(ResidentLimit{1920, 1080, 32 * 1024}, ResidentLimit{3840, 2160, 64 * 1024}),
+                         [](const ::testing::TestParamInfo<ResidentLimit>& tested) { return std::to_string(tested.param.width) + "x" + std::to_string(tested.param.height); });
+
+TEST(WaylandConnection, ARelativeSocketWithoutItsRuntimeFolderIsNamedAsTheReason)
+{
+    const TempDir dir;
+    const std::string errors = dir.path + "/errors";
+    const int status = run_bash("env -i PATH=/usr/bin:/bin WAYLAND_DISPLAY=wayland-test " + BIN + " < /dev/null > /dev/null 2> " + errors);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(read_file(errors).find("no window opens: WAYLAND_DISPLAY is set but XDG_RUNTIME_DIR, where its socket is, is not\n"), std::string::npos)
+        << read_file(errors);
+}
+
+// weston's headless backend gives the program no seat: standard input and signals end its runs.
+class Weston : public Wayland {
+protected:
+    std::unique_ptr<OtherCompositor> weston;
+
+    void SetUp() override
+    {
+        if (!have_command("weston"))
+            GTEST_SKIP() << "weston is not installed";
+        weston = std::make_unique<OtherCompositor>(OtherKind::weston, WIDTH, HEIGHT, 1, dir);
+        if (weston->wayland_display.empty())
+            GTEST_SKIP() << "weston did not start: " << weston->failure;
+    }
+
+    // Up and drawing: it has taken CPU and still runs a while later.
+    std::unique_ptr<Background> start_and_see_it_run(const std::string& input)
+    {
+        auto program = start_in_background(on_output(*weston), input);
+        EXPECT_FALSE(program->wait_for_exit(2)) << read_file(file("errors"));
+        return program;
+    }
+};
+
+TEST_F(Weston, AKeyOnStandardInputEndsTheRunWithStatusZero)
+{
+    const KeyPipe keys(dir);
+    auto program = start_and_see_it_run(keys.path);
+    ASSERT_TRUE(keys.press());
+    EXPECT_EQ(program->wait_for_exit(END_SECONDS), 0);
+    EXPECT_EQ(read_file(file("errors")), "");
+}
+
+TEST_F(Weston, SigtermEndsTheRunQuietly)
+{
+    auto program = start_and_see_it_run("/dev/null");
+    kill(program->pid(), SIGTERM);
+    EXPECT_EQ(program->wait_for_exit(END_SECONDS), SIGNAL_STATUS);
+    EXPECT_EQ(read_file(file("errors")), "");
+}
+
+TEST_F(Weston, ALostCompositorEndsTheRunWithOneLineAndStatusOne)
+{
+    auto program = start_and_see_it_run("/dev/null");
+    weston->stop(SIGKILL);
+    EXPECT_EQ(program->wait_for_exit(END_SECONDS), 1);
+    const std::string errors = read_file(file("errors"));
+    EXPECT_EQ(errors.rfind("attractor: lost the connection to the display (", 0), 0u) << errors;
+}
+
+// kwin_wayland's virtual output at scale 1.5: 1280 x 720 logical pixels, 1920 x 1080 device ones, which
+// the program draws itself through the fractional scale and the viewport.
+constexpr int KWIN_WIDTH = 1280, KWIN_HEIGHT = 720;
+constexpr double KWIN_SCALE = 1.5;
+constexpr int KWIN_DEVICE_WIDTH = 1920, KWIN_DEVICE_HEIGHT = 1080;
+
+TEST_F(Wayland, KwinAtAFractionalScaleShowsTheStreamsFramesInDevicePixels)
+{
+    if (!have_command("kwin_wayland"))
+        GTEST_SKIP() << "kwin_wayland is not installed";
+    if (KWIN_SCREENSHOT.empty())
+        GTEST_SKIP() << "the screenshot helper was not built (libdbus-1-dev is not installed)";
+    OtherCompositor kwin(OtherKind::kwin, KWIN_WIDTH, KWIN_HEIGHT, KWIN_SCALE, dir);
+    if (kwin.wayland_display.empty())
+        GTEST_SKIP() << "kwin_wayland did not start: " << kwin.failure;
+    const std::vector<uint32_t> frames = stream_frames(BIN, SEED, STREAM_FRAMES, dir);
+    auto program = start_in_background(frozen_on_output(kwin));
+    auto take = [&] { return frame_shown(kwin.screenshot(KWIN_SCREENSHOT, KWIN_DEVICE_WIDTH, KWIN_DEVICE_HEIGHT), KWIN_DEVICE_WIDTH, KWIN_DEVICE_HEIGHT); };
+    const Shown first = first_frame_shown(frames, take);
+    EXPECT_EQ(first.fault, "");
+    const int first_index = frame_index(first, frames);
+    EXPECT_GT(first_index, 0) << read_file(file("errors"));
+    sleep_seconds(1);
+    const Shown second = take();
+    EXPECT_EQ(second.fault, "");
+    EXPECT_GT(frame_index(second, frames), first_index);
+    kill(program->pid(), SIGTERM);
+    EXPECT_EQ(program->wait_for_exit(END_SECONDS), SIGNAL_STATUS);
+    EXPECT_EQ(read_file(file("errors")), "");
+}
 
 }  // namespace

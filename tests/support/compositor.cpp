@@ -1,11 +1,12 @@
-// sway is started with a config of the test's own: the output's mode, no borders, Xwayland on or off.
-// Its sockets appear in its runtime folder once it accepts clients; Xwayland's display number is
+// Each compositor is started with settings of the test's own and found ready once its socket is in its
+// runtime folder (sway: once it also answers on its IPC socket). sway's Xwayland display number is
 // what sway gives the programs it starts.
 #include "tests/support/compositor.h"
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include "tests/support/desktop.h"
 
 namespace {
@@ -14,6 +15,7 @@ constexpr double START_SECONDS = 20;
 constexpr double POLL_SECONDS = 0.05;
 // Long enough for the program to have its keyboard for the new virtual one before the key goes down.
 constexpr int KEY_DELAY_MS = 300;
+constexpr const char* OTHER_SOCKET = "wayland-test";
 
 // The first file in `folder` whose name starts with `prefix` and does not end with `unwanted`.
 std::string find_socket(const std::string& folder, const std::string& prefix, const std::string& unwanted)
@@ -29,32 +31,87 @@ std::string find_socket(const std::string& folder, const std::string& prefix, co
 
 }  // namespace
 
-Compositor::Compositor(int output_width, int output_height, const TempDir& dir, bool xwayland)
-    : width(output_width), height(output_height)
+CompositorSession::CompositorSession(const TempDir& dir, const std::string& kind)
 {
     static int compositors = 0;
-    const std::string name = dir.path + "/sway-" + std::to_string(++compositors);
+    name = dir.path + "/" + kind + "-" + std::to_string(++compositors);
     runtime_dir = name + "-runtime";
     log = name + "-log";
-    const std::string config = name + "-config";
-    // Everything sway's user reads lies in a folder it may enter; its runtime folder is its alone.
+    // Everything the compositor's user reads lies in a folder it may enter; its runtime folder is its alone.
     folder = dir.path;
     chmod(dir.path.c_str(), 0755);
     std::filesystem::create_directories(runtime_dir);
     chmod(runtime_dir.c_str(), 0700);
-    std::ofstream(config) << "output HEADLESS-1 mode " << width << "x" << height << "\n"
-                          << "default_border none\n"
-                          << (xwayland ? "xwayland force\n" : "xwayland disable\n");
-    std::vector<std::string> arguments;
     if (geteuid() == 0) {
         run_bash("chown nobody:nogroup " + runtime_dir);
-        arguments = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--init-groups"};
         user_switch = "setpriv --reuid=nobody --regid=nogroup --init-groups ";
     }
-    for (const std::string& argument : std::vector<std::string>{"env", "-i", "PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + runtime_dir, "WLR_BACKENDS=headless", "WLR_RENDERER=pixman",
-          "WLR_LIBINPUT_NO_DEVICES=1", "sway", "-c", config})
+}
+
+CompositorSession::~CompositorSession()
+{
+    stop();
+}
+
+void CompositorSession::stop(int signal_number)
+{
+    stop_child(pid, signal_number);
+    pid = 0;
+}
+
+int CompositorSession::start_as_its_user(const std::vector<std::string>& variables, const std::vector<std::string>& command, const std::string& output) const
+{
+    std::vector<std::string> arguments;
+    if (!user_switch.empty())
+        arguments = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--init-groups"};
+    for (const std::string& argument : {std::string("env"), std::string("-i"), std::string("PATH=/usr/bin:/bin"), "XDG_RUNTIME_DIR=" + runtime_dir})
         arguments.push_back(argument);
-    pid = start_child(arguments, log);
+    arguments.insert(arguments.end(), variables.begin(), variables.end());
+    arguments.insert(arguments.end(), command.begin(), command.end());
+    return start_child(arguments, output);
+}
+
+bool CompositorSession::wait_for_socket(const std::string& socket) const
+{
+    const double deadline = monotonic_seconds() + START_SECONDS;
+    while (monotonic_seconds() < deadline && waitpid(pid, nullptr, WNOHANG) == 0) {
+        if (std::filesystem::exists(runtime_dir + "/" + socket))
+            return true;
+        sleep_seconds(POLL_SECONDS);
+    }
+    return false;
+}
+
+std::string CompositorSession::environment() const
+{
+    std::string variables = "XDG_RUNTIME_DIR=" + runtime_dir + " WAYLAND_DISPLAY=" + wayland_display;
+    if (!x_display.empty())
+        variables += " DISPLAY=" + x_display;
+    return variables;
+}
+
+std::string CompositorSession::as_its_user(const std::string& command) const
+{
+    return user_switch + command;
+}
+
+std::string CompositorSession::runnable_by_its_user(const std::string& program) const
+{
+    if (user_switch.empty())
+        return program;
+    const std::string copy = folder + "/" + std::filesystem::path(program).filename().string();
+    std::filesystem::copy_file(program, copy, std::filesystem::copy_options::overwrite_existing);
+    return copy;
+}
+
+Compositor::Compositor(int output_width, int output_height, const TempDir& dir, bool xwayland, int scale)
+    : CompositorSession(dir, "sway"), width(output_width), height(output_height)
+{
+    const std::string config = name + "-config";
+    std::ofstream(config) << "output HEADLESS-1 mode " << width << "x" << height << " scale " << scale << "\n"
+                          << "default_border none\n"
+                          << (xwayland ? "xwayland force\n" : "xwayland disable\n");
+    pid = start_as_its_user({"WLR_BACKENDS=headless", "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1"}, {"sway", "-c", config}, log);
     const double deadline = monotonic_seconds() + START_SECONDS;
     while (monotonic_seconds() < deadline && waitpid(pid, nullptr, WNOHANG) == 0) {
         const std::string socket = find_socket(runtime_dir, "wayland-", ".lock");
@@ -80,51 +137,23 @@ Compositor::Compositor(int output_width, int output_height, const TempDir& dir, 
         wayland_display.clear();
 }
 
-Compositor::~Compositor()
-{
-    stop();
-}
-
-void Compositor::stop(int signal_number)
-{
-    stop_child(pid, signal_number);
-    pid = 0;
-}
-
-std::string Compositor::environment() const
-{
-    std::string variables = "XDG_RUNTIME_DIR=" + runtime_dir + " WAYLAND_DISPLAY=" + wayland_display;
-    if (!x_display.empty())
-        variables += " DISPLAY=" + x_display;
-    return variables;
-}
-
-std::string Compositor::as_its_user(const std::string& command) const
-{
-    return user_switch + command;
-}
-
-std::string Compositor::runnable_by_its_user(const std::string& program) const
-{
-    if (user_switch.empty())
-        return program;
-    const std::string copy = folder + "/" + std::filesystem::path(program).filename().string();
-    std::filesystem::copy_file(program, copy, std::filesystem::copy_options::overwrite_existing);
-    return copy;
-}
-
 int Compositor::command(const std::string& arguments) const
 {
     return run_bash("swaymsg -s " + ipc_socket + " " + arguments + " > /dev/null 2>&1");
 }
 
-bool Compositor::wait_for_window(const std::string& name, double seconds) const
+std::string Compositor::tree() const
+{
+    const std::string file = runtime_dir + "/tree";
+    run_bash("swaymsg -s " + ipc_socket + " -t get_tree > " + file + " 2>/dev/null");
+    return read_file(file);
+}
+
+bool Compositor::wait_for_window(const std::string& window_name, double seconds) const
 {
     const double deadline = monotonic_seconds() + seconds;
-    const std::string tree = runtime_dir + "/tree";
     for (;;) {
-        run_bash("swaymsg -s " + ipc_socket + " -t get_tree > " + tree + " 2>/dev/null");
-        if (read_file(tree).find("\"name\": \"" + name + "\"") != std::string::npos)
+        if (tree().find("\"name\": \"" + window_name + "\"") != std::string::npos)
             return true;
         if (monotonic_seconds() >= deadline)
             return false;
@@ -145,6 +174,60 @@ std::vector<unsigned char> Compositor::screenshot() const
     run_bash("env " + environment() + " grim -t ppm " + file + " 2>/dev/null");
     const std::string bytes = read_file(file);
     const std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    if (bytes.compare(0, header.size(), header) != 0)
+        return {};
+    return {bytes.begin() + static_cast<std::ptrdiff_t>(header.size()), bytes.end()};
+}
+
+OtherCompositor::OtherCompositor(OtherKind kind, int width, int height, double scale, const TempDir& dir)
+    : CompositorSession(dir, kind == OtherKind::weston ? "weston" : "kwin")
+{
+    if (kind == OtherKind::weston) {
+        pid = start_as_its_user({}, {"weston", "--backend=headless-backend.so", "--no-config", "--width=" + std::to_string(width),
+                                     "--height=" + std::to_string(height), "--scale=" + std::to_string(static_cast<int>(scale)),
+                                     std::string("--socket=") + OTHER_SOCKET}, log);
+    } else {
+        const std::string bus = runtime_dir + "/bus";
+        bus_address = "unix:path=" + bus;
+        bus_pid = start_as_its_user({}, {"dbus-daemon", "--session", "--nofork", "--address=" + bus_address}, name + "-bus-log");
+        const double deadline = monotonic_seconds() + START_SECONDS;
+        while (!std::filesystem::exists(bus) && monotonic_seconds() < deadline)
+            sleep_seconds(POLL_SECONDS);
+        // A copy has none of the file capabilities a container refuses to grant.
+        const std::string copy = folder + "/kwin_wayland";
+        std::filesystem::copy_file("/usr/bin/kwin_wayland", copy, std::filesystem::copy_options::overwrite_existing);
+        std::ostringstream scale_text;
+        scale_text << scale;
+        pid = start_as_its_user({"HOME=" + runtime_dir, "DBUS_SESSION_BUS_ADDRESS=" + bus_address, "KWIN_WAYLAND_NO_PERMISSION_CHECKS=1"},
+                                {copy, "--virtual", "--width", std::to_string(width), "--height", std::to_string(height), "--scale",
+                                 scale_text.str(), "--socket", OTHER_SOCKET}, log);
+    }
+    if (wait_for_socket(OTHER_SOCKET))
+        wayland_display = OTHER_SOCKET;
+    else
+        failure = read_file(log);
+}
+
+OtherCompositor::~OtherCompositor()
+{
+    stop();
+    stop_child(bus_pid, SIGTERM);
+}
+
+std::vector<unsigned char> OtherCompositor::screenshot(const std::string& shooter, int device_width, int device_height) const
+{
+    const std::string file = runtime_dir + "/screen.ppm";
+    std::remove(file.c_str());
+    // kwin lets a program take screenshots when its desktop entry says so.
+    const std::string program = runnable_by_its_user(shooter);
+    const std::string entries = runtime_dir + "/.local/share/applications";
+    std::filesystem::create_directories(entries);
+    std::ofstream(entries + "/kwin_screenshot.desktop") << "[Desktop Entry]\nType=Application\nName=kwin_screenshot\nNoDisplay=true\nExec=" << program
+                                                        << "\nX-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2\n";
+    run_bash("chown -R --reference=" + runtime_dir + " " + runtime_dir + "/.local");
+    run_bash(as_its_user("env DBUS_SESSION_BUS_ADDRESS=" + bus_address + " " + program + " " + file + " 2>> " + name + "-shots"));
+    const std::string bytes = read_file(file);
+    const std::string header = "P6\n" + std::to_string(device_width) + " " + std::to_string(device_height) + "\n255\n";
     if (bytes.compare(0, header.size(), header) != 0)
         return {};
     return {bytes.begin() + static_cast<std::ptrdiff_t>(header.size()), bytes.end()};

@@ -1,43 +1,78 @@
-// A private headless Wayland compositor (sway) for the window tests, as a user without a GPU has one:
-// wlroots' headless backend and pixman renderer, no input devices, its own XDG_RUNTIME_DIR, run as an
-// unprivileged user when this runs as root. grim takes its screenshots, wtype types, swaymsg commands it.
+// Private headless Wayland compositors for the window tests, as a user without a GPU has them: each
+// with its own XDG_RUNTIME_DIR, run as an unprivileged user when this runs as root. sway (wlroots'
+// headless backend and pixman renderer, no input devices), where grim takes screenshots, wtype types
+// and swaymsg commands; weston's headless backend, without a seat; kwin_wayland's virtual one.
 #pragma once
 #include <csignal>
 #include <string>
 #include <vector>
 #include "tests/support/process.h"
 
-struct Compositor {
-    // One output of width x height; with `xwayland`, Xwayland serves X clients on `x_display`.
-    // wayland_display stays empty when sway does not come up (its log is in `log`).
-    Compositor(int width, int height, const TempDir& dir, bool xwayland);
-    ~Compositor();
-    Compositor(const Compositor&) = delete;
-    Compositor& operator=(const Compositor&) = delete;
-    // Ends sway with `signal_number` and reaps it (SIGKILL after a few seconds).
+// What every compositor here shares: its user, its runtime folder and its process.
+struct CompositorSession {
+    // `kind` names its files in the test's folder.
+    CompositorSession(const TempDir& dir, const std::string& kind);
+    ~CompositorSession();
+    CompositorSession(const CompositorSession&) = delete;
+    CompositorSession& operator=(const CompositorSession&) = delete;
+    // Ends the compositor with `signal_number` and reaps it (SIGKILL after a few seconds).
     void stop(int signal_number = SIGTERM);
 
     // The variables a client needs to reach it: XDG_RUNTIME_DIR and WAYLAND_DISPLAY, and DISPLAY with Xwayland.
     std::string environment() const;
-    // `command` run as sway's user, as a program of its session would be.
+    // `command` run as the compositor's user, as a program of its session would be.
     std::string as_its_user(const std::string& command) const;
-    // A path to `program` that sway's user may run: itself, or when this runs as root, a copy in the
-    // test's folder, since a build under root's home is out of that user's reach.
+    // A path to `program` that the compositor's user may run: itself, or when this runs as root, a copy
+    // in the test's folder, since a build under root's home is out of that user's reach.
     std::string runnable_by_its_user(const std::string& program) const;
+
+    std::string name;  // the prefix of its files in the test's folder
+    std::string runtime_dir, wayland_display, x_display, log;
+    std::string user_switch;  // setpriv's command line when this runs as root, else empty
+    std::string folder;       // the test's, open to the compositor's user
+    int pid = 0;  // a child of this process, so that it can be reaped
+
+protected:
+    // Starts `command` as the compositor's user in an environment of PATH, XDG_RUNTIME_DIR and `variables`.
+    int start_as_its_user(const std::vector<std::string>& variables, const std::vector<std::string>& command, const std::string& output) const;
+    // Waits until the socket `socket` is in the runtime folder while the compositor runs; false if it is not within the start's deadline.
+    bool wait_for_socket(const std::string& socket) const;
+};
+
+struct Compositor : CompositorSession {
+    // One output of width x height device pixels at `scale`; with `xwayland`, Xwayland serves X clients
+    // on `x_display`. wayland_display stays empty when sway does not come up (its log is in `log`).
+    Compositor(int width, int height, const TempDir& dir, bool xwayland, int scale = 1);
+
     // swaymsg with `arguments`; its exit status.
     int command(const std::string& arguments) const;
+    // swaymsg -t get_tree.
+    std::string tree() const;
     // Waits until a window named `name` is on the output; false if none is within `seconds`.
     bool wait_for_window(const std::string& name, double seconds) const;
     // A key pressed and released on a new virtual keyboard, as wtype makes one for each run.
     void press_key(const std::string& key) const;
-    // The output as 8-bit RGB triples, top row first, by grim.
+    // The output as 8-bit RGB triples, top row first, by grim, in device pixels.
     std::vector<unsigned char> screenshot() const;
 
     int width, height;
-    std::string runtime_dir, wayland_display, x_display, ipc_socket, log;
-    std::string user_switch;  // setpriv's command line when this runs as root, else empty
-    std::string folder;       // the test's, open to sway's user
-    int pid = 0;  // a child of this process, so that it can be reaped
+    std::string ipc_socket;
+};
+
+// weston's headless backend, which gives clients no seat, or kwin_wayland's virtual one (with a session
+// bus of its own, for its screenshots), with one output of width x height logical pixels at `scale`.
+// wayland_display stays empty when it does not come up; `failure` says why.
+enum class OtherKind { weston, kwin };
+
+struct OtherCompositor : CompositorSession {
+    OtherCompositor(OtherKind kind, int width, int height, double scale, const TempDir& dir);
+    ~OtherCompositor();
+    // kwin's output as 8-bit RGB triples in device pixels, by its screenshot interface on the session
+    // bus, taken by `shooter` (tests/support/kwin_screenshot.cpp); empty when none came.
+    std::vector<unsigned char> screenshot(const std::string& shooter, int device_width, int device_height) const;
+
+    std::string failure, bus_address;
+    int bus_pid = 0;
 };
 
 // sway, grim, wtype and swaymsg are installed, and (as root) the user sway runs as can be switched to.

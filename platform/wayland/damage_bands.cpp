@@ -1,0 +1,68 @@
+// Runs of rows are joined across the narrowest gap, one gap at a time; a frame has at most 240 runs, so
+// the quadratic worst case is a few tens of thousands of steps, and the animation's usual case, changes
+// on almost every row, is one run.
+#include "platform/wayland/damage_bands.h"
+#include <cstring>
+
+namespace {
+
+// Frame rows, first inclusive, end exclusive.
+struct Run {
+    int first, end;
+};
+
+constexpr int MOST_RUNS = (FRAME_HEIGHT + 1) / 2;
+
+int find_runs(const ChangedRows& changed, Run* runs)
+{
+    int count = 0;
+    for (int row = 0; row < FRAME_HEIGHT; ++row) {
+        if (!changed.rows[row])
+            continue;
+        if (count > 0 && runs[count - 1].end == row)
+            runs[count - 1].end = row + 1;
+        else
+            runs[count++] = {row, row + 1};
+    }
+    return count;
+}
+
+void join_narrowest_gap(Run* runs, int& count)
+{
+    int narrowest = 0;
+    for (int i = 1; i + 1 < count; ++i)
+        if (runs[i + 1].first - runs[i].end < runs[narrowest + 1].first - runs[narrowest].end)
+            narrowest = i;
+    runs[narrowest].end = runs[narrowest + 1].end;
+    std::memmove(runs + narrowest + 1, runs + narrowest + 2, sizeof(Run) * static_cast<size_t>(count - narrowest - 2));
+    --count;
+}
+
+}  // namespace
+
+void find_changed_rows(const FrameBuffer& before, const FrameBuffer& after, ChangedRows& changed)
+{
+    for (int row = 0; row < FRAME_HEIGHT; ++row)
+        changed.rows[row] = std::memcmp(before.bytes + row * FRAME_STRIDE, after.bytes + row * FRAME_STRIDE, FRAME_STRIDE) != 0;
+}
+
+void add_changed_rows(ChangedRows& into, const ChangedRows& more)
+{
+    for (int row = 0; row < FRAME_HEIGHT; ++row)
+        into.rows[row] = into.rows[row] || more.rows[row];
+}
+
+void find_damage_bands(const ScreenLayout& layout, const ChangedRows& changed, DamageBands& bands)
+{
+    Run runs[MOST_RUNS];
+    int count = find_runs(changed, runs);
+    while (count > MOST_BANDS)
+        join_narrowest_gap(runs, count);
+    bands.count = 0;
+    for (int i = 0; i < count; ++i) {
+        const int top = layout.row_edge[runs[i].first];
+        const int height = layout.row_edge[runs[i].end] - top;
+        if (height > 0 && layout.picture.width > 0)
+            bands.rects[bands.count++] = {layout.picture.x, top, layout.picture.width, height};
+    }
+}

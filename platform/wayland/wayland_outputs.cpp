@@ -1,0 +1,128 @@
+// Version 2 of wl_output at least: its scale, and its done event, which applies the properties sent
+// before it together. Outputs come and go while the program runs (a monitor plugged in or out).
+#include "platform/wayland/wayland_outputs.h"
+#include <algorithm>
+
+namespace {
+
+constexpr uint32_t SCALED_VERSION = 2;
+constexpr uint32_t RELEASABLE_VERSION = 3;
+constexpr int MOST_OUTPUTS = 16;
+
+struct Output {
+    wl_output* output;
+    uint32_t name;
+    int scale, pending_scale;
+    int width, height, pending_width, pending_height;  // the current mode, in device pixels
+    bool entered;
+};
+
+Output outputs[MOST_OUTPUTS];
+
+constexpr auto IGNORED = [](auto...) {};
+
+void on_mode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t)
+{
+    auto* output = static_cast<Output*>(data);
+    if ((flags & WL_OUTPUT_MODE_CURRENT) != 0) {
+        output->pending_width = width;
+        output->pending_height = height;
+    }
+}
+
+void on_scale(void* data, wl_output*, int32_t scale)
+{
+    static_cast<Output*>(data)->pending_scale = std::max(scale, 1);
+}
+
+void on_done(void* data, wl_output*)
+{
+    auto* output = static_cast<Output*>(data);
+    output->scale = output->pending_scale;
+    output->width = output->pending_width;
+    output->height = output->pending_height;
+}
+
+const wl_output_listener OUTPUT_LISTENER = {IGNORED, on_mode, on_done, on_scale, IGNORED, IGNORED};
+
+void release(Output& output)
+{
+    if (wl_output_get_version(output.output) >= RELEASABLE_VERSION)
+        wl_output_release(output.output);
+    else
+        wl_output_destroy(output.output);
+    output = {};
+}
+
+const Output* densest(bool entered_only)
+{
+    const Output* found = nullptr;
+    for (const Output& output : outputs)
+        if (output.output != nullptr && (output.entered || !entered_only) && (found == nullptr || output.scale > found->scale))
+            found = &output;
+    return found;
+}
+
+const Output* surface_output()
+{
+    const Output* entered = densest(true);
+    return entered != nullptr ? entered : densest(false);
+}
+
+}  // namespace
+
+void add_output(wl_registry* registry, uint32_t name, uint32_t version)
+{
+    if (version < SCALED_VERSION)
+        return;
+    for (Output& output : outputs) {
+        if (output.output != nullptr)
+            continue;
+        output = {};
+        output.output = static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, std::min(version, RELEASABLE_VERSION)));
+        output.name = name;
+        output.scale = output.pending_scale = 1;
+        wl_output_add_listener(output.output, &OUTPUT_LISTENER, &output);
+        return;
+    }
+}
+
+bool remove_output(uint32_t name)
+{
+    for (Output& output : outputs)
+        if (output.output != nullptr && output.name == name) {
+            release(output);
+            return true;
+        }
+    return false;
+}
+
+void surface_entered(wl_output* proxy, bool entered)
+{
+    for (Output& output : outputs)
+        if (output.output == proxy)
+            output.entered = entered;
+}
+
+int output_scale()
+{
+    const Output* output = surface_output();
+    return output != nullptr ? output->scale : 1;
+}
+
+bool output_logical_size(int& width, int& height)
+{
+    const Output* output = surface_output();
+    if (output == nullptr || output->width <= 0 || output->height <= 0)
+        return false;
+    width = output->width / output->scale;
+    height = output->height / output->scale;
+    return true;
+}
+
+void destroy_outputs()
+{
+    for (Output& output : outputs)
+        if (output.output != nullptr)
+            release(output);
+}
