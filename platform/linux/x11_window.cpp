@@ -198,12 +198,9 @@ void x11_present(const FrameBuffer& frame)
     take_events();
     if (ended)
         return;
+    // Sent without waiting for the server to draw it: a round trip a frame costs the program a fifth
+    // more CPU, and a server slower than the pace still holds the program back once its socket is full.
     x11_draw(frame);
-    // Drawn by the server before the period's wait, so frames never queue up unseen; the news that came
-    // meanwhile is then in Xlib's queue, where the wait would not see it.
-    XSync(connection, False);
-    if (take_events())
-        return;
     const int64_t deadline = pace_deadline();
     while (!ended && wait_for_x11_events(connection, deadline))
         if (take_events())
