@@ -116,6 +116,12 @@ DeviceSize device_size()
     return {width * scale, height * scale, scale};
 }
 
+// RGB565 where offered, for half the memory; both colours are exact in it.
+PixelFormat pixel_format()
+{
+    return globals.rgb565 ? PixelFormat::rgb565 : PixelFormat::xrgb8888;
+}
+
 bool drawable(const DeviceSize& size)
 {
     return size.width > 0 && size.height > 0 && size.width <= MOST_DEVICE_PIXELS_ACROSS && size.height <= MOST_DEVICE_PIXELS_ACROSS;
@@ -148,7 +154,7 @@ void draw(const FrameBuffer& frame)
     if (!drawable(size))
         return;
     const bool whole = !shm_buffers_are(size.width, size.height);
-    if (whole && !make_shm_buffers(globals.shm, size.width, size.height))
+    if (whole && !make_shm_buffers(globals.shm, pixel_format(), size.width, size.height))
         return;
     wl_buffer* buffer = draw_shm_buffer(frame);
     if (size.buffer_scale != buffer_scale && wl_surface_get_version(surface) >= BUFFER_SCALE_VERSION) {
