@@ -1,4 +1,5 @@
-// A new memory file, all zeros, is black already: the program writes only the pixels it flips, and only the pages holding them become resident.
+// A new memory file, all zeros, is black already: the program writes only the pixels it flips, and only
+// the pages holding them become resident.
 #include "platform/wayland/shm_buffers.h"
 #include <sys/mman.h>
 #include <unistd.h>
