@@ -323,6 +323,8 @@ class WaylandResident : public Wayland, public ::testing::WithParamInterface<Res
 
 TEST_P(WaylandResident, ResidentSizeStaysSmallOnOneThreadInSteadyState)
 {
+    if (SANITIZED)
+        GTEST_SKIP() << "the sanitizers' shadow memory and quarantine of freed blocks grow the resident size in this build";
     start_compositor(false, 1, GetParam().width, GetParam().height);
     auto program = start_program(frozen_on_output());
     const int pid = program->pid();
