@@ -3,7 +3,8 @@
 // device pixels, one per refresh; on kwin_wayland at scale 1.5 likewise; on weston, which gives it no
 // seat, it runs until standard input or a signal ends it. A key, the compositor's close and a lost
 // compositor end the run as they must; a window on a workspace not shown costs no CPU and still ends
-// at once on a key; its resident size and threads stay small.
+// at once on a key; its resident size, once every row of the picture has been drawn, and its threads
+// stay small.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -306,26 +307,44 @@ TEST_F(Wayland, TheCompositorClosingAWindowNotShownEndsTheRun)
     EXPECT_EQ(read_file(file("errors")), "");
 }
 
-// The frame's pixels, two buffers of them, are most of it.
+// The frame's pixels, two buffers of them, are most of it. Their pages become resident as the figure
+// first reaches their rows, which it has done for every row within about 20 s.
 struct ResidentLimit {
     int width, height;
     long most_kilobytes;
 };
 
+constexpr double ANIMATED_SECONDS = 20;    // before the size counts as settled
+constexpr double SETTLED_SECONDS = 5;      // without growth
+constexpr double RESIDENT_DEADLINE = 90;   // for settling, even under load
+constexpr double RESIDENT_POLL_SECONDS = 0.5;
+
 class WaylandResident : public Wayland, public ::testing::WithParamInterface<ResidentLimit> {};
 
-TEST_P(WaylandResident, ResidentSizeStaysSmallOnOneThread)
+TEST_P(WaylandResident, ResidentSizeStaysSmallOnOneThreadInSteadyState)
 {
+    if (SANITIZED)
+        GTEST_SKIP() << "the sanitizers' shadow memory and quarantine of freed blocks grow the resident size in this build";
     start_compositor(false, 1, GetParam().width, GetParam().height);
-    auto program = start_program(on_output());
+    auto program = start_program(frozen_on_output());
     const int pid = program->pid();
-    sleep_seconds(MEASURE_SECONDS);
-    ASSERT_FALSE(program->wait_for_exit(0)) << read_file(file("errors"));
-    const long resident = resident_kilobytes(pid);
-    EXPECT_GT(resident, 0);
-    EXPECT_LE(resident, GetParam().most_kilobytes);
+    const double started = monotonic_seconds();
+    double grown = started;
+    long most = resident_kilobytes(pid);
+    for (double now = started; now < started + RESIDENT_DEADLINE && !(now - started >= ANIMATED_SECONDS && now - grown >= SETTLED_SECONDS);
+         now = monotonic_seconds()) {
+        ASSERT_FALSE(program->wait_for_exit(RESIDENT_POLL_SECONDS)) << read_file(file("errors"));
+        const long resident = resident_kilobytes(pid);
+        if (resident > most) {
+            most = resident;
+            grown = monotonic_seconds();
+        }
+    }
+    const double settled_for = monotonic_seconds() - grown;
+    EXPECT_GT(most, 0);
+    EXPECT_LE(most, GetParam().most_kilobytes) << "settled for " << settled_for << " s";
     EXPECT_EQ(thread_count(pid), 1);
-    RecordProperty("resident_kilobytes", static_cast<int>(resident));
+    RecordProperty("resident_kilobytes", static_cast<int>(most));
     EXPECT_EQ(end_with_a_key(*program), 0);
 }
 

@@ -11,10 +11,6 @@ struct ChangedRows {
     bool rows[FRAME_HEIGHT];
 };
 
-void find_changed_rows(const FrameBuffer& before, const FrameBuffer& after, ChangedRows& changed);
-// Rows changed in either.
-void add_changed_rows(ChangedRows& into, const ChangedRows& more);
-
 struct DamageBands {
     int count;
     ScreenRect rects[MOST_BANDS];
@@ -24,3 +20,16 @@ struct DamageBands {
 // run of changed rows is a band, and where there are more runs than MOST_BANDS, those with the
 // narrowest gaps between them are joined.
 void find_damage_bands(const ScreenLayout& layout, const ChangedRows& changed, DamageBands& bands);
+
+// The commits so far. Two buffers take turns, so the one drawn for a commit shows the frame of two
+// commits before: its damage covers the rows changed over the last two frames.
+struct DamageHistory {
+    FrameBuffer last_frame;
+    ChangedRows last_changes;
+};
+
+// No commits so far, as when the window opens.
+void forget_damage(DamageHistory& history);
+// The damage of committing `frame` on a screen laid out as `layout`. `whole` when both buffers are new,
+// all black: then the whole screen, and the commit after it covers every row of the picture.
+void damage_for_commit(DamageHistory& history, const ScreenLayout& layout, const FrameBuffer& frame, bool whole, DamageBands& bands);

@@ -1,17 +1,16 @@
-// Black is 0 and white 0xFFFFFF, so a flip is an XOR, and a new memory file, all zeros, is black
-// already: the program writes only the pixels it flips, and only the pages holding them become resident.
+// A new memory file, all zeros, is black already: the program writes only the pixels it flips, and only
+// the pages holding them become resident.
 #include "platform/wayland/shm_buffers.h"
 #include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr uint32_t FLIP = 0x00FFFFFF;
 constexpr int BUFFERS = 2;
 
 struct Buffer {
     wl_buffer* buffer;
-    uint32_t* pixels;
+    unsigned char* pixels;
     bool held;  // by the compositor, until it releases it
     FrameBuffer shown;
 };
@@ -20,6 +19,8 @@ Buffer buffers[BUFFERS];
 void* memory = MAP_FAILED;
 size_t memory_size = 0;
 int width = 0, height = 0;
+PixelFormat pixel_format = PixelFormat::xrgb8888;
+size_t stride = 0;
 ScreenLayout layout;
 FlipBatch batch;
 
@@ -30,22 +31,18 @@ void on_release(void* data, wl_buffer*)
 
 const wl_buffer_listener BUFFER_LISTENER = {on_release};
 
-void invert(uint32_t* pixels, const ScreenRect& rect)
+uint32_t shm_code(PixelFormat format)
 {
-    for (int y = rect.y; y < rect.y + rect.height; ++y) {
-        uint32_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
-        for (int x = rect.x; x < rect.x + rect.width; ++x)
-            row[x] ^= FLIP;
-    }
+    return format == PixelFormat::rgb565 ? WL_SHM_FORMAT_RGB565 : WL_SHM_FORMAT_XRGB8888;
 }
 
 }  // namespace
 
-bool make_shm_buffers(wl_shm* shm, int new_width, int new_height)
+bool make_shm_buffers(wl_shm* shm, PixelFormat format, int new_width, int new_height)
 {
     destroy_shm_buffers();
-    const size_t stride = static_cast<size_t>(new_width) * sizeof(uint32_t);
-    const size_t one = stride * static_cast<size_t>(new_height);
+    const size_t new_stride = static_cast<size_t>(new_width) * static_cast<size_t>(pixel_bytes(format));
+    const size_t one = new_stride * static_cast<size_t>(new_height);
     // The pool's size and offsets are 32-bit.
     if (one * BUFFERS > INT32_MAX)
         return false;
@@ -62,9 +59,9 @@ bool make_shm_buffers(wl_shm* shm, int new_width, int new_height)
     close(file);
     for (int i = 0; i < BUFFERS; ++i) {
         Buffer& buffer = buffers[i];
-        buffer.pixels = reinterpret_cast<uint32_t*>(static_cast<char*>(memory) + one * static_cast<size_t>(i));
+        buffer.pixels = static_cast<unsigned char*>(memory) + one * static_cast<size_t>(i);
         buffer.buffer = wl_shm_pool_create_buffer(pool, static_cast<int32_t>(one) * i, new_width, new_height,
-                                                  static_cast<int32_t>(stride), WL_SHM_FORMAT_XRGB8888);
+                                                  static_cast<int32_t>(new_stride), shm_code(format));
         wl_buffer_add_listener(buffer.buffer, &BUFFER_LISTENER, &buffer);
         buffer.held = false;
         clear(buffer.shown);
@@ -72,6 +69,8 @@ bool make_shm_buffers(wl_shm* shm, int new_width, int new_height)
     wl_shm_pool_destroy(pool);
     width = new_width;
     height = new_height;
+    pixel_format = format;
+    stride = new_stride;
     lay_out_screen(layout, width, height);
     return true;
 }
@@ -94,8 +93,7 @@ wl_buffer* draw_shm_buffer(const FrameBuffer& frame)
     Buffer* buffer = !buffers[0].held ? &buffers[0] : &buffers[1];
     for (int row = 0; row < FRAME_HEIGHT;) {
         row = collect_flips(layout, buffer->shown, frame, row, batch);
-        for (int i = 0; i < batch.count; ++i)
-            invert(buffer->pixels, batch.rects[i]);
+        flip_rects(pixel_format, buffer->pixels, stride, batch.rects, batch.count);
     }
     buffer->shown = frame;
     buffer->held = true;

@@ -1,14 +1,15 @@
-// The surface's pixels: two XRGB8888 buffers at the device resolution in one memory file shared with the
+// The surface's pixels: two buffers at the device resolution in one memory file shared with the
 // compositor, each keeping the frame it shows, so that drawing a frame into one flips only the cells that
 // differ from that frame (platform/screen_changes.h).
 #pragma once
 #include <wayland-client.h>
 #include "animation/frame_buffer.h"
 #include "platform/screen_changes.h"
+#include "platform/wayland/pixel_flips.h"
 
-// Black buffers of width x height device pixels in place of the old ones; false, with none, when the
-// memory cannot be had.
-bool make_shm_buffers(wl_shm* shm, int width, int height);
+// Black buffers of width x height device pixels in `format` in place of the old ones; false, with none,
+// when the memory cannot be had.
+bool make_shm_buffers(wl_shm* shm, PixelFormat format, int width, int height);
 bool shm_buffers_are(int width, int height);
 // One buffer is not held by the compositor.
 bool shm_buffer_free();

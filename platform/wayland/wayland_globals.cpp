@@ -20,6 +20,15 @@ void on_ping(void*, xdg_wm_base* wm_base, uint32_t serial)
 
 const xdg_wm_base_listener WM_BASE_LISTENER = {on_ping};
 
+// The formats come as the bound wl_shm's events, within the round trip after the bind, before any buffer.
+void on_format(void* data, wl_shm*, uint32_t format)
+{
+    if (format == WL_SHM_FORMAT_RGB565)
+        static_cast<WaylandGlobals*>(data)->rgb565 = true;
+}
+
+const wl_shm_listener SHM_LISTENER = {on_format};
+
 template <typename Proxy>
 void bind_once(Proxy*& proxy, uint32_t name, const wl_interface& interface, uint32_t version)
 {
@@ -32,9 +41,10 @@ void on_global(void* data, wl_registry*, uint32_t name, const char* interface, u
     auto& globals = *static_cast<WaylandGlobals*>(data);
     if (std::strcmp(interface, wl_compositor_interface.name) == 0)
         bind_once(globals.compositor, name, wl_compositor_interface, std::min(version, BUFFER_DAMAGE_VERSION));
-    else if (std::strcmp(interface, wl_shm_interface.name) == 0)
-        bind_once(globals.shm, name, wl_shm_interface, 1);
-    else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0 && globals.wm_base == nullptr) {
+    else if (std::strcmp(interface, wl_shm_interface.name) == 0 && globals.shm == nullptr) {
+        globals.shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+        wl_shm_add_listener(globals.shm, &SHM_LISTENER, &globals);
+    } else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0 && globals.wm_base == nullptr) {
         globals.wm_base = static_cast<xdg_wm_base*>(wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
         xdg_wm_base_add_listener(globals.wm_base, &WM_BASE_LISTENER, nullptr);
     } else if (std::strcmp(interface, wp_viewporter_interface.name) == 0)

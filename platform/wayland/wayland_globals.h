@@ -7,10 +7,12 @@
 #include "viewporter-client.h"
 #include "xdg-shell-client.h"
 
-// The last three may be missing: the window is drawn at the outputs' integer scale without them.
+// The viewporter and the fractional scale may be missing: the window is drawn at the outputs' integer
+// scale without them.
 struct WaylandGlobals {
     wl_compositor* compositor;
     wl_shm* shm;
+    bool rgb565;  // among wl_shm's formats
     xdg_wm_base* wm_base;
     wp_viewporter* viewporter;
     wp_fractional_scale_manager_v1* fractional_scale;

@@ -43,10 +43,7 @@ int preferred_scale = 0;                    // in 120ths; 0 until the compositor
 int buffer_scale = 1;
 int destination_width = 0, destination_height = 0;
 
-// The frame last committed and its rows that differ from the one before: a buffer is drawn from the
-// frame it showed two commits ago, so the damage covers the changes of the last two frames.
-FrameBuffer last_frame;
-ChangedRows last_changes;
+DamageHistory damage_history;
 
 constexpr auto IGNORED = [](auto...) {};
 
@@ -119,6 +116,12 @@ DeviceSize device_size()
     return {width * scale, height * scale, scale};
 }
 
+// RGB565 where offered, for half the memory; both colours are exact in it.
+PixelFormat pixel_format()
+{
+    return globals.rgb565 ? PixelFormat::rgb565 : PixelFormat::xrgb8888;
+}
+
 bool drawable(const DeviceSize& size)
 {
     return size.width > 0 && size.height > 0 && size.width <= MOST_DEVICE_PIXELS_ACROSS && size.height <= MOST_DEVICE_PIXELS_ACROSS;
@@ -133,33 +136,16 @@ bool ready_to_draw()
     return !shm_buffers_are(size.width, size.height) || shm_buffer_free();
 }
 
-void damage(const ScreenRect& rect)
+// Buffer damage needs wl_surface version 4; before it, all of the surface is damaged.
+void damage(const FrameBuffer& frame, bool whole)
 {
-    wl_surface_damage_buffer(surface, rect.x, rect.y, rect.width, rect.height);
-}
-
-void damage_changes(const FrameBuffer& frame, bool whole, const DeviceSize& size)
-{
-    ChangedRows changes;
-    find_changed_rows(last_frame, frame, changes);
+    DamageBands bands;
+    damage_for_commit(damage_history, shm_layout(), frame, whole, bands);
     if (wl_surface_get_version(surface) < BUFFER_DAMAGE_VERSION)
         wl_surface_damage(surface, 0, 0, INT32_MAX, INT32_MAX);
-    else if (whole)
-        damage({0, 0, size.width, size.height});
-    else {
-        ChangedRows recent = changes;
-        add_changed_rows(recent, last_changes);
-        DamageBands bands;
-        find_damage_bands(shm_layout(), recent, bands);
+    else
         for (int i = 0; i < bands.count; ++i)
-            damage(bands.rects[i]);
-    }
-    // After a whole redraw the other buffer is black: all of the next frame is new to it.
-    if (whole)
-        for (bool& row : changes.rows)
-            row = true;
-    last_frame = frame;
-    last_changes = changes;
+            wl_surface_damage_buffer(surface, bands.rects[i].x, bands.rects[i].y, bands.rects[i].width, bands.rects[i].height);
 }
 
 void draw(const FrameBuffer& frame)
@@ -168,7 +154,7 @@ void draw(const FrameBuffer& frame)
     if (!drawable(size))
         return;
     const bool whole = !shm_buffers_are(size.width, size.height);
-    if (whole && !make_shm_buffers(globals.shm, size.width, size.height))
+    if (whole && !make_shm_buffers(globals.shm, pixel_format(), size.width, size.height))
         return;
     wl_buffer* buffer = draw_shm_buffer(frame);
     if (size.buffer_scale != buffer_scale && wl_surface_get_version(surface) >= BUFFER_SCALE_VERSION) {
@@ -181,7 +167,7 @@ void draw(const FrameBuffer& frame)
         destination_height = height;
     }
     wl_surface_attach(surface, buffer, 0, 0);
-    damage_changes(frame, whole, size);
+    damage(frame, whole);
     frame_callback = wl_surface_frame(surface);
     wl_callback_add_listener(frame_callback, &FRAME_LISTENER, nullptr);
     wl_surface_commit(surface);
@@ -214,9 +200,7 @@ void forget_state()
     preferred_scale = 0;
     buffer_scale = 1;
     destination_width = destination_height = 0;
-    clear(last_frame);
-    for (bool& row : last_changes.rows)
-        row = false;
+    forget_damage(damage_history);
 }
 
 // A relative socket name is looked for in XDG_RUNTIME_DIR.
