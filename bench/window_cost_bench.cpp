@@ -9,7 +9,8 @@
 // frame whole, so the full redraw's cost stands beside it; the counters give the rectangles sent, the
 // screen pixels they cover and the changed frame pixels, whose scaled cells are the work's lower bound.
 // window/wayland: the built program natively on a private headless sway (pixman, no GPU), its CPU and
-// the compositor's over the same stretch, and its resident size.
+// the compositor's over the same stretch, and its resident size; window/wayland_scale_2 the same with the
+// output at scale 2, where the program draws in device pixels under a logical size of half of them.
 #include <benchmark/benchmark.h>
 #include <time.h>
 #include <memory>
@@ -126,7 +127,8 @@ void program_on_x(benchmark::State& state, XStack stack, const std::string& bina
     }
 }
 
-void program_on_sway(benchmark::State& state, const std::string& binary)
+// The output of the screen's size in device pixels, at `scale`.
+void program_on_sway(benchmark::State& state, int scale, const std::string& binary)
 {
     if (!have_compositor() || !have_command("faketime")) {
         state.SkipWithError("sway, swaymsg, grim, wtype or faketime is not installed");
@@ -135,7 +137,7 @@ void program_on_sway(benchmark::State& state, const std::string& binary)
     const Screen screen = SCREENS[state.range(0)];
     for (auto _ : state) {
         const TempDir dir;
-        Compositor compositor(screen.width, screen.height, dir, false);
+        Compositor compositor(screen.width, screen.height, dir, false, scale);
         if (compositor.wayland_display.empty()) {
             state.SkipWithError("sway did not start");
             return;
@@ -263,12 +265,17 @@ void register_window_cost_benchmarks()
                     ->Iterations(1)
                     ->UseManualTime()
                     ->Unit(benchmark::kSecond);
-            benchmark::RegisterBenchmark(compared_name("window/wayland/" + size, program).c_str(), program_on_sway, program.path)
+            benchmark::RegisterBenchmark(compared_name("window/wayland/" + size, program).c_str(), program_on_sway, 1, program.path)
                 ->Arg(screen)
                 ->Iterations(1)
                 ->UseManualTime()
                 ->Unit(benchmark::kSecond);
         }
+        benchmark::RegisterBenchmark(("window/wayland_scale_2/" + size).c_str(), program_on_sway, 2, ATTRACTOR_BIN)
+            ->Arg(screen)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kSecond);
         for (const int whole : {0, 1})
             benchmark::RegisterBenchmark(("window/x11_drawing/" + size + (whole != 0 ? "/whole_frames" : "/changes")).c_str(), x11_drawing)
                 ->Args({screen, whole})
