@@ -6,7 +6,7 @@ void register_floor_benchmarks();
 void register_core_benchmarks();
 void register_stream_benchmarks();
 void register_terminal_benchmarks();
-void register_window_benchmarks();
+void register_canvas_benchmarks();
 void register_screen_changes_benchmarks();
 void register_window_cost_benchmarks();  // only in a build with the window
 void register_program_benchmarks();

@@ -11,7 +11,7 @@ int main(int argc, char** argv)
     register_core_benchmarks();
     register_stream_benchmarks();
     register_terminal_benchmarks();
-    register_window_benchmarks();
+    register_canvas_benchmarks();
     register_screen_changes_benchmarks();
 #if ATTRACTOR_WINDOW
     register_window_cost_benchmarks();

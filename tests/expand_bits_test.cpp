@@ -1,5 +1,5 @@
-// The bit expansion of the window and the web page: every pixel of the frame lands white or black at its own
-// place, for every byte value at every byte position, the texture's row padding is left alone, and the words
+// The bit expansion of the web page: every pixel of the frame lands white or black at its own
+// place, for every byte value at every byte position, the row padding is left alone, and the words
 // are the canvas's RGBA bytes in memory.
 #include <gtest/gtest.h>
 #include <algorithm>
