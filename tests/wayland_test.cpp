@@ -195,35 +195,31 @@ TEST_F(Wayland, WithXwaylandAtHandTheWindowIsStillNative)
     EXPECT_EQ(end_with_a_key(*program), 0) << read_file(file("errors"));
 }
 
-TEST_F(Wayland, ANewOutputModeIsFilledAgain)
+TEST_F(Wayland, ANewOutputModeOrScaleIsDrawnAgainInDevicePixels)
 {
-    // Bars left and right now: the picture is laid out again for the window's new size.
-    start_compositor(false);
+    // A new mode puts bars left and right: the picture is laid out again for the window's new size. A new
+    // scale keeps the device size and halves the logical one: the buffers follow in device pixels.
+    struct Change {
+        const char* command;
+        int width, height;  // the output's device pixels after it
+    };
     const std::vector<uint32_t> frames = stream_frames(BIN, SEED, STREAM_FRAMES, dir);
-    auto program = start_program(frozen_on_output());
-    ASSERT_GT(frame_index(first_frame_shown(frames), frames), 0);
-    ASSERT_EQ(compositor->command("output HEADLESS-1 mode 1920x1080"), 0);
-    compositor->width = 1920;
-    compositor->height = 1080;
-    sleep_seconds(0.5);
-    const Shown now = first_frame_shown(frames);
-    EXPECT_EQ(now.fault, "");
-    EXPECT_GT(frame_index(now, frames), 0);
-    EXPECT_EQ(end_with_a_key(*program), 0) << read_file(file("errors"));
-}
-
-TEST_F(Wayland, ANewOutputScaleIsDrawnAgainInDevicePixels)
-{
-    start_compositor(false);
-    const std::vector<uint32_t> frames = stream_frames(BIN, SEED, STREAM_FRAMES, dir);
-    auto program = start_program(frozen_on_output());
-    ASSERT_GT(frame_index(first_frame_shown(frames), frames), 0);
-    ASSERT_EQ(compositor->command("output HEADLESS-1 scale 2"), 0);
-    sleep_seconds(0.5);
-    const Shown now = first_frame_shown(frames);
-    EXPECT_EQ(now.fault, "");
-    EXPECT_GT(frame_index(now, frames), 0);
-    EXPECT_EQ(end_with_a_key(*program), 0) << read_file(file("errors"));
+    for (const Change& change : {Change{"output HEADLESS-1 mode 1920x1080", 1920, 1080}, Change{"output HEADLESS-1 scale 2", WIDTH, HEIGHT}}) {
+        SCOPED_TRACE(change.command);
+        start_compositor(false);
+        auto program = start_program(frozen_on_output());
+        ASSERT_GT(frame_index(first_frame_shown(frames), frames), 0);
+        ASSERT_EQ(compositor->command(change.command), 0);
+        compositor->width = change.width;
+        compositor->height = change.height;
+        sleep_seconds(0.5);
+        const Shown now = first_frame_shown(frames);
+        EXPECT_EQ(now.fault, "");
+        EXPECT_GT(frame_index(now, frames), 0);
+        EXPECT_EQ(end_with_a_key(*program), 0) << read_file(file("errors"));
+        program.reset();
+        compositor.reset();
+    }
 }
 
 TEST_F(Wayland, AKeyEndsTheRunWithStatusZero)
@@ -238,12 +234,22 @@ TEST_F(Wayland, AKeyEndsTheRunWithStatusZero)
 
 TEST_F(Wayland, TheCompositorClosingTheWindowEndsTheRunWithStatusZero)
 {
-    start_compositor(false);
-    auto program = start_program(on_output());
-    sleep_seconds(0.3);
-    ASSERT_EQ(compositor->command("'[app_id=\"" + TITLE + "\"] kill'"), 0);
-    EXPECT_EQ(program->wait_for_exit(END_SECONDS), 0);
-    EXPECT_EQ(read_file(file("errors")), "");
+    // Shown, or on a workspace that is not, where the program waits for a frame callback that never comes.
+    for (const char* before : {"", "move to workspace 2"}) {
+        SCOPED_TRACE(*before != '\0' ? before : "shown");
+        start_compositor(false);
+        auto program = start_program(on_output());
+        sleep_seconds(0.3);
+        if (*before != '\0') {
+            ASSERT_EQ(compositor->command("'[app_id=\"" + TITLE + "\"] " + before + "'"), 0);
+            sleep_seconds(0.3);
+        }
+        ASSERT_EQ(compositor->command("'[app_id=\"" + TITLE + "\"] kill'"), 0);
+        EXPECT_EQ(program->wait_for_exit(END_SECONDS), 0);
+        EXPECT_EQ(read_file(file("errors")), "");
+        program.reset();
+        compositor.reset();
+    }
 }
 
 TEST_F(Wayland, ALostCompositorEndsTheRunWithOneLineAndStatusOne)
@@ -291,18 +297,6 @@ TEST_F(Wayland, AWindowOnAWorkspaceNotShownCostsNoCpuAndStillEndsOnAKey)
     ASSERT_FALSE(program->wait_for_exit(0)) << read_file(file("errors"));
     EXPECT_LT(shares.program, HIDDEN_CPU_SHARE) << shares.program * shares.wall << " s of CPU in " << shares.wall << " s";
     ASSERT_TRUE(keys.press());
-    EXPECT_EQ(program->wait_for_exit(END_SECONDS), 0);
-    EXPECT_EQ(read_file(file("errors")), "");
-}
-
-TEST_F(Wayland, TheCompositorClosingAWindowNotShownEndsTheRun)
-{
-    start_compositor(false);
-    auto program = start_program(on_output());
-    sleep_seconds(0.3);
-    ASSERT_EQ(compositor->command("'[app_id=\"" + TITLE + "\"] move to workspace 2'"), 0);
-    sleep_seconds(0.3);
-    ASSERT_EQ(compositor->command("'[app_id=\"" + TITLE + "\"] kill'"), 0);
     EXPECT_EQ(program->wait_for_exit(END_SECONDS), 0);
     EXPECT_EQ(read_file(file("errors")), "");
 }
