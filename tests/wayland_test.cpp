@@ -222,12 +222,15 @@ TEST_F(Wayland, ANewOutputModeOrScaleIsDrawnAgainInDevicePixels)
     }
 }
 
-TEST_F(Wayland, AKeyEndsTheRunWithStatusZero)
+TEST_F(Wayland, AKeyEndsTheRunWithStatusZeroButLoneModifiersDoNot)
 {
     start_compositor(false);
     auto program = start_program(on_output());
     sleep_seconds(0.3);
     ASSERT_FALSE(program->wait_for_exit(0)) << "ended before the key: " << read_file(file("errors"));
+    // wtype's virtual keyboard sends modifiers as the keyboard's modifier state, as a compositor relays them.
+    run_bash("env " + compositor->environment() + " wtype -s 300 -M shift -M ctrl -M alt -M logo -m logo -m alt -m ctrl -m shift 2>/dev/null");
+    EXPECT_FALSE(program->wait_for_exit(1)) << "lone modifiers ended the run";
     EXPECT_EQ(end_with_a_key(*program), 0);
     EXPECT_EQ(read_file(file("errors")), "");
 }

@@ -1,7 +1,7 @@
 // Keys are told by their evdev codes, so no keymap is needed: its descriptor is closed as it comes.
 // Keys already down when the window gets the keyboard are not presses in it.
 #include "platform/wayland/wayland_input.h"
-#include <linux/input-event-codes.h>
+#include "platform/wayland/key_codes.h"
 #include <unistd.h>
 #include <algorithm>
 
@@ -18,26 +18,6 @@ bool pressed = false;
 
 constexpr auto IGNORED = [](auto...) {};
 
-bool modifier_or_lock(uint32_t key)
-{
-    switch (key) {
-    case KEY_LEFTSHIFT:
-    case KEY_RIGHTSHIFT:
-    case KEY_LEFTCTRL:
-    case KEY_RIGHTCTRL:
-    case KEY_LEFTALT:
-    case KEY_RIGHTALT:
-    case KEY_LEFTMETA:
-    case KEY_RIGHTMETA:
-    case KEY_CAPSLOCK:
-    case KEY_NUMLOCK:
-    case KEY_SCROLLLOCK:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void on_keymap(void*, wl_keyboard*, uint32_t, int32_t fd, uint32_t)
 {
     close(fd);
@@ -45,7 +25,7 @@ void on_keymap(void*, wl_keyboard*, uint32_t, int32_t fd, uint32_t)
 
 void on_key(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state)
 {
-    if (state == WL_KEYBOARD_KEY_STATE_PRESSED && !modifier_or_lock(key))
+    if (state == WL_KEYBOARD_KEY_STATE_PRESSED && key_ends_the_run(key))
         pressed = true;
 }
 
