@@ -15,7 +15,7 @@
 #include <stdint.h>
 #include "animation/frame_buffer.h"
 
-// Same members in the same order as SDL_Rect; X's XRectangle holds the same four values.
+// X's XRectangle holds the same four values.
 struct ScreenRect {
     int x, y, width, height;
 };

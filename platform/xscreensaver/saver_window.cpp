@@ -1,7 +1,6 @@
 // Xlib directly: the module flips only the screen cells that changed (platform/x11/x11_drawing.h), one
 // XFillRectangles a frame with an XOR GC, which costs little at any size, works on every visual, and
-// follows the window's size by its ConfigureNotify events; SDL_CreateWindowFrom would do none of that
-// without help.
+// follows the window's size by its ConfigureNotify events.
 #include "platform/xscreensaver/saver_window.h"
 #include <X11/Xutil.h>
 #include <cstdio>
