@@ -131,13 +131,7 @@ protected:
     // Pressed again until the run ends: the first may come before the program has its keyboard.
     std::optional<int> end_with_a_key(const Background& program) const
     {
-        const double deadline = monotonic_seconds() + END_SECONDS;
-        while (monotonic_seconds() < deadline) {
-            compositor->press_key("space");
-            if (const std::optional<int> status = program.wait_for_exit(0.2))
-                return status;
-        }
-        return program.wait_for_exit(0);
+        return end_with_keys(program, [this] { compositor->press_key("space"); }, END_SECONDS);
     }
 
     // The output shows one of the stream's frames, whole and untouched, and a second later a later one,

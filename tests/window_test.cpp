@@ -72,6 +72,12 @@ protected:
 
     void press_key() const { run_bash("DISPLAY=" + server->display + " xdotool key space"); }
 
+    // Pressed again until the run ends: the first may come before the window has the keyboard's focus.
+    std::optional<int> end_with_a_key(const Background& program) const
+    {
+        return end_with_keys(program, [this] { press_key(); }, END_SECONDS);
+    }
+
     // The first screenshot that shows a frame after the blank one: a loaded machine may take a while
     // from the window's mapping to its first frame.
     Shown first_frame_shown(int width, int height, const std::vector<uint32_t>& frames) const
@@ -175,6 +181,20 @@ TEST_F(Window, AKeyPressInTheWindowEndsTheRunWithStatusZero)
     press_key();
     EXPECT_EQ(program->wait_for_exit(END_SECONDS), 0);
     EXPECT_EQ(read_file(file("errors")), "");
+}
+
+TEST_F(Window, WhereNoCompositorAnswersTheWindowOpensOnX11)
+{
+    // WAYLAND_DISPLAY is tried first; a socket nobody listens on, or none at all, leaves X11 next.
+    ASSERT_TRUE(start_server(1280, 960));
+    ASSERT_EQ(run_bash("python3 -c 'import socket; s = socket.socket(socket.AF_UNIX); s.bind(\"" + file("deaf") + "\")'"), 0);
+    for (const std::string& socket : {file("deaf"), file("missing")}) {
+        SCOPED_TRACE(socket);
+        auto program = start_program(on_screen("WAYLAND_DISPLAY=" + socket));
+        ASSERT_FALSE(program->wait_for_exit(0)) << read_file(file("errors"));
+        EXPECT_EQ(end_with_a_key(*program), 0);
+        EXPECT_EQ(read_file(file("errors")), "");
+    }
 }
 
 TEST_F(Window, ACloseRequestEndsTheRunWithStatusZero)

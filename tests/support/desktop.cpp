@@ -90,6 +90,18 @@ long status_field(int pid, const std::string& name)
 
 }  // namespace
 
+std::optional<int> end_with_keys(const Background& program, const std::function<void()>& press, double seconds)
+{
+    constexpr double BETWEEN_PRESSES_SECONDS = 0.2;
+    const double deadline = monotonic_seconds() + seconds;
+    while (monotonic_seconds() < deadline) {
+        press();
+        if (const std::optional<int> status = program.wait_for_exit(BETWEEN_PRESSES_SECONDS))
+            return status;
+    }
+    return program.wait_for_exit(0);
+}
+
 long resident_kilobytes(int pid)
 {
     return status_field(pid, "VmRSS");

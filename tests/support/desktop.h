@@ -2,6 +2,7 @@
 // picks itself so that tests running side by side never share one, and the built program run in the
 // background against it.
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +48,10 @@ struct Background {
 
     std::string status_file, pid_file;
 };
+
+// Presses a key with `press` again and again until `program` ends, for at most `seconds`: the first
+// press may come before the program has the keyboard. Its exit status, or nothing if it still runs.
+std::optional<int> end_with_keys(const Background& program, const std::function<void()>& press, double seconds);
 
 // Waits until a window named `name` is mapped on the display; false if none is within `seconds`.
 bool wait_for_window(const XServer& server, const std::string& name, double seconds);
