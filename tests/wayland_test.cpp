@@ -174,6 +174,16 @@ TEST_P(WaylandAtScale, OutputShowsTheStreamsFramesOnePerRefresh)
 INSTANTIATE_TEST_SUITE_P(Wayland, WaylandAtScale, ::testing::Values(ScaledOutput{1, WIDTH, HEIGHT}, ScaledOutput{2, WIDTH, HEIGHT}, ScaledOutput{3, 1920, 1440}),
                          [](const ::testing::TestParamInfo<ScaledOutput>& tested) { return "Scale" + std::to_string(tested.param.scale); });
 
+TEST_F(Wayland, AFasterOutputStillShowsAtMostSixtyFramesASecond)
+{
+    // The compositor asks for a frame at every refresh; the animation's speed is the VGA mode's 60 a second.
+    start_compositor(false);
+    ASSERT_EQ(compositor->command("output HEADLESS-1 mode " + std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) + "@120Hz"), 0);
+    const std::string outputs = compositor->ask("get_outputs");
+    ASSERT_NE(outputs.find("\"refresh\": 120000"), std::string::npos) << outputs;
+    expect_output_shows_the_frames(frozen_on_output());
+}
+
 TEST_F(Wayland, WithXwaylandAtHandTheWindowIsStillNative)
 {
     if (!have_command("Xwayland"))
@@ -183,7 +193,7 @@ TEST_F(Wayland, WithXwaylandAtHandTheWindowIsStillNative)
     expect_output_shows_the_frames(frozen_on_output());
     // Looked at once more with a new run: the window's shell, as sway tells it.
     auto program = start_program(on_output());
-    const std::string tree = compositor->tree();
+    const std::string tree = compositor->ask("get_tree");
     EXPECT_NE(tree.find("\"shell\": \"xdg_shell\""), std::string::npos) << tree;
     EXPECT_EQ(tree.find("\"shell\": \"xwayland\""), std::string::npos) << tree;
     EXPECT_EQ(end_with_a_key(*program), 0) << read_file(file("errors"));

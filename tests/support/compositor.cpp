@@ -142,10 +142,10 @@ int Compositor::command(const std::string& arguments) const
     return run_bash("swaymsg -s " + ipc_socket + " " + arguments + " > /dev/null 2>&1");
 }
 
-std::string Compositor::tree() const
+std::string Compositor::ask(const std::string& what) const
 {
-    const std::string file = runtime_dir + "/tree";
-    run_bash("swaymsg -s " + ipc_socket + " -t get_tree > " + file + " 2>/dev/null");
+    const std::string file = runtime_dir + "/" + what;
+    run_bash("swaymsg -s " + ipc_socket + " -t " + what + " > " + file + " 2>/dev/null");
     return read_file(file);
 }
 
@@ -153,7 +153,7 @@ bool Compositor::wait_for_window(const std::string& window_name, double seconds)
 {
     const double deadline = monotonic_seconds() + seconds;
     for (;;) {
-        if (tree().find("\"name\": \"" + window_name + "\"") != std::string::npos)
+        if (ask("get_tree").find("\"name\": \"" + window_name + "\"") != std::string::npos)
             return true;
         if (monotonic_seconds() >= deadline)
             return false;

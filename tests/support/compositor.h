@@ -46,8 +46,8 @@ struct Compositor : CompositorSession {
 
     // swaymsg with `arguments`; its exit status.
     int command(const std::string& arguments) const;
-    // swaymsg -t get_tree.
-    std::string tree() const;
+    // swaymsg -t `what` (get_tree, get_outputs): sway's answer, JSON.
+    std::string ask(const std::string& what) const;
     // Waits until a window named `name` is on the output; false if none is within `seconds`.
     bool wait_for_window(const std::string& name, double seconds) const;
     // A key pressed and released on a new virtual keyboard, as wtype makes one for each run.
