@@ -328,6 +328,9 @@ TEST_F(GivenWindow, ALostConnectionEndsTheRunWithOneLineAndStatusOne)
 {
     auto saver = start_saver("-window-id " + window->hex());
     frame_shown_after(0, {1280, 960});
+    // The window outlives the test's connection, so the module hears of no destroyed window (which would
+    // end it quietly) before the server goes.
+    XSetCloseDownMode(window->connection, RetainPermanent);
     window.reset();
     server->stop();
     EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 1);
