@@ -15,6 +15,7 @@
 namespace {
 
 const std::string BUILD_DIR = ATTRACTOR_BUILD_DIR;
+const std::string SOURCE_DIR = ATTRACTOR_SOURCE_DIR;
 const std::string BIN = ATTRACTOR_BIN;
 const std::string VERSION = ATTRACTOR_VERSION;
 constexpr bool WEB_BUILT = ATTRACTOR_WEB_BUILT;
@@ -282,13 +283,22 @@ TEST_F(Package, ContentsListEveryInstalledFile)
     EXPECT_NE(contents.find("-rwxr-xr-x root/root"), std::string::npos);
 }
 
-TEST_F(Package, LintianReportsNoError)
+// The informational tags it may give are listed in the README with their reasons.
+TEST_F(Package, LintianReportsNoErrorAndNoWarning)
 {
     if (!have_command("lintian"))
         GTEST_SKIP() << "lintian is not installed";
     const std::string report = text("lintian --tag-display-limit 0 " + deb + " 2>&1 | grep -v 'running with root privileges'");
     std::cout << report;
     EXPECT_EQ(report.find("E: "), std::string::npos) << report;
+    EXPECT_EQ(report.find("W: "), std::string::npos) << report;
+}
+
+TEST_F(Package, TheCopyrightFileIsTheProjectsAndGrantsTheMitLicence)
+{
+    const std::string shipped = text("dpkg-deb --fsys-tarfile " + deb + " | tar -xOf - ./usr/share/doc/attractor/copyright");
+    EXPECT_EQ(shipped, read_file(SOURCE_DIR + "/packaging/copyright"));
+    EXPECT_NE(shipped.find("\nFiles: *\nCopyright: 2026 the attractor authors\nLicense: Expat\n"), std::string::npos) << shipped;
 }
 
 TEST_F(Package, TheUnpackedProgramWritesTheBuildsStream)
