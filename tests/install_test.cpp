@@ -20,6 +20,8 @@ const std::string BIN = ATTRACTOR_BIN;
 const std::string VERSION = ATTRACTOR_VERSION;
 constexpr bool WEB_BUILT = ATTRACTOR_WEB_BUILT;
 constexpr bool WINDOW_BUILT = ATTRACTOR_WINDOW_BUILT;
+constexpr bool SAVER_BUILT = ATTRACTOR_SAVER_BUILT;
+constexpr bool DOS_BUILT = ATTRACTOR_DOS_BUILT;
 const std::string PROGRAM = "games/attractor";
 const std::string MANUAL_PAGE = "share/man/man6/attractor.6.gz";
 const std::string DESKTOP_ENTRY = "share/applications/attractor.desktop";
@@ -38,12 +40,6 @@ std::vector<std::string> installed_files()
         PROGRAM,
         MANUAL_PAGE,
         DESKTOP_ENTRY,
-        "libexec/xscreensaver/attractor-saver",
-        "share/xscreensaver/config/attractor-saver.xml",
-        "share/man/man6/attractor-saver.6.gz",
-        "share/applications/screensavers/attractor-saver.desktop",
-        "share/attractor/dos/ATTRACT.COM",
-        "share/attractor/dos/DOSTEST.COM",
         "share/doc/attractor/README.md",
         "share/doc/attractor/copyright",
         "share/doc/attractor/changelog.gz",
@@ -51,6 +47,15 @@ std::vector<std::string> installed_files()
     };
     for (int size : ICON_SIZES)
         files.push_back(icon_path(size));
+    if (SAVER_BUILT) {
+        for (const char* path : {"libexec/xscreensaver/attractor-saver", "share/xscreensaver/config/attractor-saver.xml",
+                                 "share/man/man6/attractor-saver.6.gz", "share/applications/screensavers/attractor-saver.desktop"})
+            files.push_back(path);
+    }
+    if (DOS_BUILT) {
+        for (const char* name : {"ATTRACT.COM", "DOSTEST.COM"})
+            files.push_back(std::string("share/attractor/dos/") + name);
+    }
     if (WEB_BUILT) {
         for (const char* name : {"index.html", "attractor.js", "attractor.wasm"})
             files.push_back(std::string("share/attractor/web/") + name);
