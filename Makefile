@@ -4,7 +4,8 @@
 # `make web` builds the web page into $(BUILD)/web, `make serve-web` serves it on 127.0.0.1.
 # `make bench` builds and runs the benchmarks (docs/performance.md); BENCH_FLAGS go to the benchmark program.
 # `make install` installs under PREFIX (and DESTDIR), `make uninstall` removes what it installed and the folders it made;
-# `make deb` builds $(BUILD)/attractor_<version>_<arch>.deb.
+# `make deb` builds $(BUILD)/attractor_<version>_<arch>.deb, a quick local package; debian/ is the source package.
+# `make dist` makes the source release $(BUILD)/attractor-<version>.tar.gz from the committed tree.
 # The packages each target needs are listed in tools/packages.
 BUILD ?= build
 CMAKE_FLAGS ?=
@@ -12,8 +13,10 @@ PORT ?= 8000
 BENCH_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
+# The newest entry's of CHANGELOG.md.
+VERSION := $(shell sed -n 's/^## \([0-9][^ ]*\) .*/\1/p' CHANGELOG.md | head -n 1)
 
-.PHONY: all build run test dos windows web serve-web bench install uninstall deb tarball clean
+.PHONY: all build run test dos windows web serve-web bench install uninstall deb tarball dist clean
 
 all: build
 
@@ -88,6 +91,12 @@ deb: build
 
 tarball: build
 	cd $(BUILD) && cpack -G TGZ
+
+# What git has of HEAD, so no build folder, under the folder attractor-<version>/.
+dist:
+	@git rev-parse --verify -q HEAD >/dev/null || { echo "attractor: make dist needs a git checkout with a commit" >&2; exit 1; }
+	mkdir -p $(BUILD)
+	git archive --format=tar.gz --prefix=attractor-$(VERSION)/ -o $(BUILD)/attractor-$(VERSION).tar.gz HEAD
 
 clean:
 	rm -rf $(BUILD)
