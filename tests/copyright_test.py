@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The licence: LICENSE is the MIT text for the attractor authors, and packaging/copyright is a
+"""The licence: LICENSE is the MIT text for the attractor authors, and debian/copyright is a
 machine-readable copyright file whose every licence has its text, whose own licence is LICENSE's and
 which names each part that comes from elsewhere.
 Usage: copyright_test.py SOURCE_FOLDER; exit status 77 when python3-debian is missing."""
@@ -25,7 +25,7 @@ licence = open(f"{source}/LICENSE", encoding="utf-8").read()
 if not licence.startswith("MIT License\n\n" + HOLDER + "\n\n"):
     failures.append("LICENSE does not open with the MIT heading and " + HOLDER)
 
-with open(f"{source}/packaging/copyright", encoding="utf-8") as file:
+with open(f"{source}/debian/copyright", encoding="utf-8") as file:
     parsed = dep5.Copyright(file, strict=True)
 if parsed.header.format != FORMAT:
     failures.append(f"Format is {parsed.header.format!r}")

@@ -21,8 +21,11 @@ tree=$out/attractor
 mkdir -p "$tree"
 git -C "$source_folder" archive HEAD | tar -x -C "$tree"
 (cd "$tree" && dpkg-checkbuilddeps) > "$out/build.log" 2>&1 || skip "$(tail -1 "$out/build.log")"
-if ! (cd "$tree" && DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" "${isolate[@]}" dpkg-buildpackage -us -uc -b) >> "$out/build.log" 2>&1; then
-  echo "FAILED: dpkg-buildpackage: $(tail -20 "$out/build.log")"
-  exit 1
-fi
+# The source package too, for lintian's checks of debian/.
+for what in -b -S; do
+  if ! (cd "$tree" && DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" "${isolate[@]}" dpkg-buildpackage -us -uc "$what") >> "$out/build.log" 2>&1; then
+    echo "FAILED: dpkg-buildpackage $what: $(tail -20 "$out/build.log")"
+    exit 1
+  fi
+done
 rm -rf "$tree"

@@ -1,6 +1,6 @@
 // The package the Debian source package builds (tests/debian_package_build.sh, run before these tests):
 // every installed file and no other, hardened programs, the libraries it depends on, and nothing lintian
-// warns of.
+// warns of in it or in the source package.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <iostream>
@@ -52,7 +52,8 @@ TEST_F(DebianPackage, LintianReportsNoErrorAndNoWarning)
 {
     if (!have_command("lintian"))
         GTEST_SKIP() << "lintian is not installed";
-    const std::string report = text("lintian --tag-display-limit 0 -I " + OUT + "/attractor_" + VERSION + "_*.changes 2>&1 | grep -v 'running with root privileges'");
+    const std::string report = text("lintian --tag-display-limit 0 -I " + OUT + "/attractor_" + VERSION + "_*.changes " + OUT + "/attractor_" + VERSION +
+                                    ".dsc 2>&1 | grep -v 'running with root privileges'");
     std::cout << report;
     EXPECT_EQ(report.find("E: "), std::string::npos) << report;
     EXPECT_EQ(report.find("W: "), std::string::npos) << report;

@@ -21,7 +21,7 @@ outside=$(grep -v "^$top/" "$work/list" | head -3)
 [ -z "$outside" ] || fail "entries outside $top/: $outside"
 built=$(grep -E "^$top/(.*/)?(build[^/]*/|CMakeCache\.txt|CMakeFiles/)" "$work/list" | head -3)
 [ -z "$built" ] || fail "the tarball holds build folders: $built"
-for file in CMakeLists.txt LICENSE CHANGELOG.md README.md packaging/copyright; do
+for file in CMakeLists.txt LICENSE CHANGELOG.md README.md debian/copyright; do
   grep -qx "$top/$file" "$work/list" || fail "the tarball has no $file"
 done
 

@@ -271,7 +271,7 @@ TEST_F(Package, LintianReportsNoErrorAndNoWarning)
 TEST_F(Package, TheCopyrightFileIsTheProjectsAndGrantsTheMitLicence)
 {
     const std::string shipped = text("dpkg-deb --fsys-tarfile " + deb + " | tar -xOf - ./usr/share/doc/attractor/copyright");
-    EXPECT_EQ(shipped, read_file(SOURCE_DIR + "/packaging/copyright"));
+    EXPECT_EQ(shipped, read_file(SOURCE_DIR + "/debian/copyright"));
     EXPECT_NE(shipped.find("\nFiles: *\nCopyright: 2026 the attractor authors\nLicense: Expat\n"), std::string::npos) << shipped;
 }
 
