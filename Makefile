@@ -3,8 +3,9 @@
 # `make windows` cross-builds the Windows programs and their zip into $(BUILD)/windows.
 # `make web` builds the web page into $(BUILD)/web, `make serve-web` serves it on 127.0.0.1.
 # `make bench` builds and runs the benchmarks (docs/performance.md); BENCH_FLAGS go to the benchmark program.
-# `make install` installs under PREFIX (and DESTDIR), `make uninstall` removes what it installed;
-# `make deb` builds $(BUILD)/attractor_<version>_<arch>.deb.
+# `make install` installs under PREFIX (and DESTDIR), `make uninstall` removes what it installed and the folders it made;
+# `make deb` builds $(BUILD)/attractor_<version>_<arch>.deb, a quick local package; debian/ is the source package.
+# `make dist` makes the source release $(BUILD)/attractor-<version>.tar.gz from the committed tree.
 # The packages each target needs are listed in tools/packages.
 BUILD ?= build
 CMAKE_FLAGS ?=
@@ -12,8 +13,10 @@ PORT ?= 8000
 BENCH_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
+# The newest entry's of CHANGELOG.md.
+VERSION := $(shell sed -n 's/^## \([0-9][^ ]*\) .*/\1/p' CHANGELOG.md | head -n 1)
 
-.PHONY: all build run test dos windows web serve-web bench install uninstall deb tarball clean
+.PHONY: all build run test dos windows web serve-web bench install uninstall deb tarball dist clean
 
 all: build
 
@@ -61,18 +64,26 @@ bench: build
 	cmake --build $(BUILD) -j --target attractor_bench
 	$(BUILD)/attractor_bench $(BENCH_FLAGS)
 
-# The list of installed files is kept apart from CMake's own manifest, which the tests' installs rewrite;
-# uninstalling removes those files and the folders of the program's own.
+# The lists of installed files and of the folders the install made are kept apart from CMake's own
+# manifest, which the tests' installs rewrite; uninstalling removes those files, then those folders that
+# are left empty. A second install adds to the folders of the first.
+INSTALL_RECORD ?= $(BUILD)/installed-files.txt
+FOLDERS_RECORD = $(INSTALL_RECORD:.txt=-folders.txt)
 install: build
+	mkdir -p "$(DESTDIR)$(PREFIX)"
+	find "$(DESTDIR)$(PREFIX)" -type d | sort > $(FOLDERS_RECORD).before
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
-	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(BUILD)/installed-files.txt
+	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(INSTALL_RECORD)
+	awk -v top="$(DESTDIR)$(PREFIX)" '{ sub("/[^/]*$$", ""); while (length($$0) > length(top)) { print; sub("/[^/]*$$", "") } }' \
+	  $(INSTALL_RECORD) | sort -u | comm -23 - $(FOLDERS_RECORD).before | cat - $$(ls $(FOLDERS_RECORD) 2>/dev/null) | sort -u > $(FOLDERS_RECORD).new
+	mv $(FOLDERS_RECORD).new $(FOLDERS_RECORD)
+	rm $(FOLDERS_RECORD).before
 
 uninstall:
-	@test -f $(BUILD)/installed-files.txt || { echo "attractor: nothing was installed with make install from $(BUILD)"; exit 1; }
-	xargs -d '\n' rm -f < $(BUILD)/installed-files.txt
-	awk '{ sub("/[^/]*$$", ""); while ($$0 ~ "/attractor(/|$$)") { print; sub("/[^/]*$$", "") } }' \
-	  $(BUILD)/installed-files.txt | sort -ru | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty
-	rm $(BUILD)/installed-files.txt
+	@test -f $(INSTALL_RECORD) || { echo "attractor: nothing was installed with make install from $(BUILD)" >&2; exit 1; }
+	xargs -d '\n' rm -f < $(INSTALL_RECORD)
+	sort -r $(FOLDERS_RECORD) | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty
+	rm $(INSTALL_RECORD) $(FOLDERS_RECORD)
 
 deb: build
 	@tools/need-packages deb
@@ -80,6 +91,12 @@ deb: build
 
 tarball: build
 	cd $(BUILD) && cpack -G TGZ
+
+# What git has of HEAD, so no build folder, under the folder attractor-<version>/.
+dist:
+	@git rev-parse --verify -q HEAD >/dev/null || { echo "attractor: make dist needs a git checkout with a commit" >&2; exit 1; }
+	mkdir -p $(BUILD)
+	git archive --format=tar.gz --prefix=attractor-$(VERSION)/ -o $(BUILD)/attractor-$(VERSION).tar.gz HEAD
 
 clean:
 	rm -rf $(BUILD)

@@ -8,6 +8,7 @@
 #include <vector>
 #include "tests/support/crc32.h"
 #include "tests/support/desktop.h"
+#include "tests/support/installed_files.h"
 #include "tests/support/pbm_stream.h"
 #include "tests/support/process.h"
 #include "tests/support/reference.h"
@@ -15,46 +16,20 @@
 namespace {
 
 const std::string BUILD_DIR = ATTRACTOR_BUILD_DIR;
+const std::string SOURCE_DIR = ATTRACTOR_SOURCE_DIR;
 const std::string BIN = ATTRACTOR_BIN;
 const std::string VERSION = ATTRACTOR_VERSION;
 constexpr bool WEB_BUILT = ATTRACTOR_WEB_BUILT;
 constexpr bool WINDOW_BUILT = ATTRACTOR_WINDOW_BUILT;
+constexpr bool SAVER_BUILT = ATTRACTOR_SAVER_BUILT;
+constexpr bool DOS_BUILT = ATTRACTOR_DOS_BUILT;
 const std::string PROGRAM = "games/attractor";
 const std::string MANUAL_PAGE = "share/man/man6/attractor.6.gz";
 const std::string DESKTOP_ENTRY = "share/applications/attractor.desktop";
-constexpr int ICON_SIZES[] = {16, 22, 24, 32, 48, 64, 128, 256};
-
-std::string icon_path(int size)
+// Every file installed under the prefix /usr by this build.
+std::vector<std::string> built_files()
 {
-    const std::string side = std::to_string(size);
-    return "share/icons/hicolor/" + side + "x" + side + "/apps/attractor.png";
-}
-
-// Every file installed under the prefix /usr; what another part of the project installs is added here.
-std::vector<std::string> installed_files()
-{
-    std::vector<std::string> files = {
-        PROGRAM,
-        MANUAL_PAGE,
-        DESKTOP_ENTRY,
-        "libexec/xscreensaver/attractor-saver",
-        "share/xscreensaver/config/attractor-saver.xml",
-        "share/man/man6/attractor-saver.6.gz",
-        "share/applications/screensavers/attractor-saver.desktop",
-        "share/attractor/dos/ATTRACT.COM",
-        "share/attractor/dos/DOSTEST.COM",
-        "share/doc/attractor/README.md",
-        "share/doc/attractor/copyright",
-        "share/doc/attractor/changelog.gz",
-        "share/doc/attractor/docs/performance.md",
-    };
-    for (int size : ICON_SIZES)
-        files.push_back(icon_path(size));
-    if (WEB_BUILT) {
-        for (const char* name : {"index.html", "attractor.js", "attractor.wasm"})
-            files.push_back(std::string("share/attractor/web/") + name);
-    }
-    return files;
+    return installed_files(InstalledParts{.saver = SAVER_BUILT, .dos = DOS_BUILT, .web = WEB_BUILT});
 }
 
 // The first bytes of a run's image stream for a frozen clock: the blank frame and 20 frames.
@@ -126,7 +101,7 @@ protected:
 
 TEST_F(Installed, EveryFileIsUnderThePrefix)
 {
-    for (const std::string& path : installed_files())
+    for (const std::string& path : built_files())
         EXPECT_EQ(run_bash("test -f " + usr(path)), 0) << path << " is not installed";
     EXPECT_EQ(run_bash("test -x " + usr(PROGRAM)), 0);
 }
@@ -277,18 +252,27 @@ TEST_F(Package, InfoShowsTheDependenciesOfTheBinary)
 TEST_F(Package, ContentsListEveryInstalledFile)
 {
     const std::string contents = text("dpkg-deb --contents " + deb);
-    for (const std::string& path : installed_files())
+    for (const std::string& path : built_files())
         EXPECT_NE(contents.find(" ./usr/" + path + "\n"), std::string::npos) << path << " is not in the package";
     EXPECT_NE(contents.find("-rwxr-xr-x root/root"), std::string::npos);
 }
 
-TEST_F(Package, LintianReportsNoError)
+// The informational tags it may give are listed in the README with their reasons.
+TEST_F(Package, LintianReportsNoErrorAndNoWarning)
 {
     if (!have_command("lintian"))
         GTEST_SKIP() << "lintian is not installed";
     const std::string report = text("lintian --tag-display-limit 0 " + deb + " 2>&1 | grep -v 'running with root privileges'");
     std::cout << report;
     EXPECT_EQ(report.find("E: "), std::string::npos) << report;
+    EXPECT_EQ(report.find("W: "), std::string::npos) << report;
+}
+
+TEST_F(Package, TheCopyrightFileIsTheProjectsAndGrantsTheMitLicence)
+{
+    const std::string shipped = text("dpkg-deb --fsys-tarfile " + deb + " | tar -xOf - ./usr/share/doc/attractor/copyright");
+    EXPECT_EQ(shipped, read_file(SOURCE_DIR + "/debian/copyright"));
+    EXPECT_NE(shipped.find("\nFiles: *\nCopyright: 2026 the attractor authors\nLicense: Expat\n"), std::string::npos) << shipped;
 }
 
 TEST_F(Package, TheUnpackedProgramWritesTheBuildsStream)

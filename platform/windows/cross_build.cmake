@@ -2,8 +2,12 @@
 # project of its own with its own compiler, run from here so that `make test` builds and tests it too.
 find_program(MINGW_CXX x86_64-w64-mingw32-g++)
 set(WINDOWS_BUILD_DIR ${CMAKE_BINARY_DIR}/windows)
-if(NOT MINGW_CXX)
-  message(STATUS "attractor: no mingw-w64 (install g++-mingw-w64-x86-64): the Windows programs are not built")
+set(windows_missing "")
+if(NOT EXISTS "${MINGW_CXX}")
+  set(windows_missing "x86_64-w64-mingw32-g++ (Debian: g++-mingw-w64-x86-64)")
+endif()
+attractor_switch(ATTRACTOR_WINDOWS "the Windows programs" ${windows_missing})
+if(NOT ATTRACTOR_WINDOWS_BUILT)
   return()
 endif()
 

@@ -1,0 +1,30 @@
+# The Debian changelog made from CHANGELOG.md: one entry per "## VERSION (DAY, DD MON YYYY)" heading,
+# its "- " items as the entry's "  * " ones. Included, it gives attractor_debian_changelog(); run as a
+# script, `cmake -DIN=CHANGELOG.md -DOUT=debian/changelog -P cmake/debian_changelog.cmake` writes one.
+set(ATTRACTOR_CHANGELOG_SIGNATURE "the attractor authors <authors@attractor.invalid>")
+
+function(attractor_debian_changelog markdown output)
+  file(STRINGS ${markdown} lines)
+  set(text "")
+  set(version "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^## ([^ ]+) \\((.+)\\)$")
+      if(version)
+        string(APPEND text "\n -- ${ATTRACTOR_CHANGELOG_SIGNATURE}  ${date} 12:00:00 +0000\n\n")
+      endif()
+      set(version ${CMAKE_MATCH_1})
+      set(date ${CMAKE_MATCH_2})
+      string(APPEND text "attractor (${version}) unstable; urgency=medium\n\n")
+    elseif(version AND line MATCHES "^- (.*)$")
+      string(APPEND text "  * ${CMAKE_MATCH_1}\n")
+    elseif(version AND line MATCHES "^  (.*)$")
+      string(APPEND text "    ${CMAKE_MATCH_1}\n")
+    endif()
+  endforeach()
+  string(APPEND text "\n -- ${ATTRACTOR_CHANGELOG_SIGNATURE}  ${date} 12:00:00 +0000\n")
+  file(WRITE ${output} "${text}")
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  attractor_debian_changelog(${IN} ${OUT})
+endif()
