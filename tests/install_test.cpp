@@ -210,11 +210,7 @@ class Package : public ::testing::Test {
 protected:
     TempDir dir;
     std::string deb;
-    std::string text(const std::string& command) const
-    {
-        run_bash(command + " > " + dir.path + "/out 2>&1");
-        return read_file(dir.path + "/out");
-    }
+    static std::string text(const std::string& command) { return command_output(command + " 2>&1"); }
     void SetUp() override
     {
         for (const char* tool : {"dpkg-deb", "dpkg-shlibdeps", "file"}) {

@@ -19,20 +19,6 @@ namespace {
 constexpr double POLL_SECONDS = 0.02;
 constexpr double CHILD_STOP_SECONDS = 5;
 
-
-std::string command_output(const std::string& command)
-{
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return output;
-    char chunk[256];
-    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-        output.append(chunk, got);
-    pclose(pipe);
-    return output;
-}
-
 }  // namespace
 
 double monotonic_seconds()

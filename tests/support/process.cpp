@@ -50,6 +50,19 @@ bool have_command(const std::string& name)
     return run_bash("command -v " + name + " >/dev/null 2>&1") == 0;
 }
 
+std::string command_output(const std::string& command)
+{
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return output;
+    char chunk[256];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+        output.append(chunk, got);
+    pclose(pipe);
+    return output;
+}
+
 std::string read_file(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
