@@ -15,6 +15,7 @@
 #include "platform/monotonic_clock.h"
 #include "platform/refresh_pacer.h"
 #include "platform/x11/monitors.h"
+#include "platform/x11/randr_version.h"
 #include "platform/x11/refresh_period.h"
 #include "platform/x11/x11_drawing.h"
 #include "platform/x11/x11_errors.h"
@@ -45,13 +46,13 @@ void before_exit()
 
 void start_monitors_watch()
 {
-    int first_error = 0, major = 0, minor = 0;
-    if (!XRRQueryExtension(connection, &randr_events, &first_error) || !XRRQueryVersion(connection, &major, &minor)) {
+    const int minor = randr_minor_version(connection, &randr_events);
+    if (minor < 0) {
         randr_events = -1;
         return;
     }
     int mask = RRScreenChangeNotifyMask;
-    if (major > 1 || minor >= RANDR_NOTIFY_MINOR_VERSION)
+    if (minor >= RANDR_NOTIFY_MINOR_VERSION)
         mask |= RRCrtcChangeNotifyMask | RROutputChangeNotifyMask;
     XRRSelectInput(connection, root, mask);
 }

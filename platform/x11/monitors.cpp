@@ -2,6 +2,7 @@
 // with xrandr --setmonitor); an older server may still have Xinerama's screens.
 #include "platform/x11/monitors.h"
 #include <X11/extensions/Xrandr.h>
+#include "platform/x11/randr_version.h"
 
 namespace {
 
@@ -9,9 +10,7 @@ constexpr int MONITORS_MINOR_VERSION = 5;  // XRRGetMonitors
 
 int randr_monitors(Display* connection, Window root, MonitorRect* rects, int capacity)
 {
-    int event_base = 0, error_base = 0, major = 0, minor = 0;
-    if (!XRRQueryExtension(connection, &event_base, &error_base) || !XRRQueryVersion(connection, &major, &minor) ||
-        (major == 1 && minor < MONITORS_MINOR_VERSION))
+    if (randr_minor_version(connection) < MONITORS_MINOR_VERSION)
         return 0;
     int count = 0;
     XRRMonitorInfo* monitors = XRRGetMonitors(connection, root, True, &count);

@@ -3,6 +3,7 @@
 #include "platform/x11/refresh_period.h"
 #include <X11/extensions/Xrandr.h>
 #include "platform/x11/mode_period.h"
+#include "platform/x11/randr_version.h"
 
 namespace {
 
@@ -30,9 +31,7 @@ int64_t period_of_crtc(Display* connection, XRRScreenResources* resources, RRCrt
 
 int64_t refresh_period_at(Display* connection, Window root, int x, int y)
 {
-    int event_base = 0, error_base = 0, major = 0, minor = 0;
-    if (!XRRQueryExtension(connection, &event_base, &error_base) || !XRRQueryVersion(connection, &major, &minor) ||
-        (major == 1 && minor < NEEDED_MINOR_VERSION))
+    if (randr_minor_version(connection) < NEEDED_MINOR_VERSION)
         return 0;
     XRRScreenResources* resources = XRRGetScreenResourcesCurrent(connection, root);
     if (resources == nullptr)
