@@ -32,12 +32,6 @@ bool is_set(const char* variable)
     _exit(1);
 }
 
-void check_wayland_connection()
-{
-    if (const int error = wayland_connection_error())
-        end_on_lost_wayland_connection(error);
-}
-
 }  // namespace
 
 const char* window_failure()
@@ -77,18 +71,18 @@ void show_window()
 
 void window_present(const FrameBuffer& frame)
 {
-    if (server == Server::wayland) {
+    // A connection lost meanwhile is told by window_key_waiting, which the loop asks right after.
+    if (server == Server::wayland)
         wayland_present(frame);
-        check_wayland_connection();
-    } else {
+    else
         x11_present(frame);
-    }
 }
 
 bool window_key_waiting()
 {
     if (server == Server::wayland) {
-        check_wayland_connection();
+        if (const int error = wayland_connection_error())
+            end_on_lost_wayland_connection(error);
         return wayland_window_ended();
     }
     return x11_window_ended();
