@@ -2,6 +2,7 @@
 // describes them; messages to the root go with the masks window managers select there.
 #include "platform/linux/x11_window_manager.h"
 #include <X11/Xatom.h>
+#include <iterator>
 #include "platform/x11/x11_errors.h"
 
 namespace {
@@ -31,8 +32,8 @@ WindowManagerAtoms intern_window_manager_atoms(Display* connection)
 {
     const char* names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_PING",
                            "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN", "_NET_WM_FULLSCREEN_MONITORS"};
-    Atom atoms[6];
-    XInternAtoms(connection, const_cast<char**>(names), 6, False, atoms);
+    Atom atoms[std::size(names)];
+    XInternAtoms(connection, const_cast<char**>(names), static_cast<int>(std::size(names)), False, atoms);
     return {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5]};
 }
 
