@@ -27,8 +27,8 @@ const std::string ATTRACTOR = ATTRACTOR_BIN;
 const std::string CLOSE_REQUEST = CLOSE_REQUEST_BIN;
 const std::string LIBFAKETIME = LIBFAKETIME_PATH;
 constexpr int SEED = 2026;
-constexpr double START_SECONDS = 20;  // a frame is shown by then, even in a sanitizer build
-constexpr double END_SECONDS = 5;     // a run told to end has ended by then
+const double START_SECONDS = deadline_seconds();  // a frame is shown by then, even in a sanitizer build
+const double END_SECONDS = deadline_seconds();    // a run told to end has ended by then
 constexpr int STREAM_FRAMES = 1500;   // more than are shown before the last screenshot
 // The screen is larger than the test's window so that the pointer, which x11grab draws, can stay off it.
 constexpr int SCREEN_WIDTH = 1600, SCREEN_HEIGHT = 1000;

@@ -20,8 +20,8 @@ namespace {
 const std::string BIN = ATTRACTOR_BIN;
 const std::string TITLE = "attractor";
 constexpr int SEED = 2026;
-constexpr double START_SECONDS = 20;  // the window is up, and a server or window manager ready, by then
-constexpr double END_SECONDS = 5;     // a run told to end has ended by then
+const double START_SECONDS = deadline_seconds();  // the window is up, and a server or window manager ready, by then
+const double END_SECONDS = deadline_seconds();    // a run told to end has ended by then
 constexpr double STRETCH_SECONDS = 2; // frames are counted over this long
 constexpr int STREAM_FRAMES = 1500;   // more than are shown before the last screenshot
 constexpr long MOST_RESIDENT_KILOBYTES = 16 * 1024;
@@ -104,10 +104,7 @@ protected:
     void start_window_manager()
     {
         window_manager = std::make_unique<Background>("env DISPLAY=" + server->display + " openbox > " + file("openbox-log") + " 2>&1", dir);
-        const double deadline = monotonic_seconds() + START_SECONDS;
-        while (on_display("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") == std::string::npos &&
-               monotonic_seconds() < deadline)
-            sleep_seconds(0.05);
+        EXPECT_TRUE(wait_for_window_manager(*server)) << read_file(file("openbox-log"));
     }
 
     std::unique_ptr<Background> start_program()

@@ -11,6 +11,10 @@
 // when none does. A loaded machine may take a while from a window's mapping to its first frame.
 Shown first_frame_shown(const std::vector<uint32_t>& frames, const std::function<Shown()>& take, double seconds);
 
+// The same, but the shot must also be whole (no fault): for a display that is laying its picture out
+// again, whose shots show an old layout until it has.
+Shown whole_frame_shown(const std::vector<uint32_t>& frames, const std::function<Shown()>& take, double seconds);
+
 // `shown_after(after)` is the index of the frame the display shows now (one after `after` where the
 // caller waits for one), or -1. Over a stretch of `seconds` the picture moves on, and by no more frames
 // than `per_second` allows: generous, a quarter more, and two frames for where the shots fell.
