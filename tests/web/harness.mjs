@@ -59,15 +59,27 @@ export function serveFolder(folder) {
   });
 }
 
-// Playwright passes --no-sandbox itself when the sandbox is off, which it must be only for root.
-export function launchBrowser(playwright, userDataDir) {
-  return playwright.chromium.launchPersistentContext(userDataDir, {
+// How long a wait for something on the page lasts before it is a failure: the figure of the C++ tests'
+// tests/support/deadline.h, stretched by ATTRACTOR_TEST_DEADLINE_SCALE as theirs is.
+export function deadlineMilliseconds() {
+  const header = fs.readFileSync(fileURLToPath(new URL('../support/deadline.h', import.meta.url)), 'utf8');
+  const seconds = Number(/DEADLINE_SECONDS = ([0-9.]+);/.exec(header)[1]);
+  const scale = Number(process.env.ATTRACTOR_TEST_DEADLINE_SCALE ?? 1);
+  return seconds * (scale > 0 ? scale : 1) * 1000;
+}
+
+// Playwright passes --no-sandbox itself when the sandbox is off, which it must be only for root. Every
+// wait of the context's pages (waitForFunction, a locator's waitFor) has the tests' deadline.
+export async function launchBrowser(playwright, userDataDir) {
+  const context = await playwright.chromium.launchPersistentContext(userDataDir, {
     executablePath: CHROMIUM,
     headless: true,
     chromiumSandbox: process.getuid() !== 0,
     args: ['--disable-background-networking', '--disable-component-update', '--disable-sync',
            '--no-first-run', '--disable-quic'],
   });
+  context.setDefaultTimeout(deadlineMilliseconds());
+  return context;
 }
 
 // The page's Date.now frozen inside second `seed` of the base, before any of its scripts run.
