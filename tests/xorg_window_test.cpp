@@ -149,24 +149,18 @@ protected:
     // in time (a shot during a whole redraw shows no frame).
     int frame_shown_after(int after, const Geometry& area, const Geometry& untouched = {}, const std::vector<unsigned char>& before = {})
     {
-        const double deadline = monotonic_seconds() + START_SECONDS;
-        std::string fault;
-        do {
-            const std::vector<unsigned char> shot = screenshot(*server, dir);
-            const Shown shown = frame_shown(cropped(shot, server->width, {area.x, area.y, area.width, area.height}), area.width, area.height);
-            const int index = shown.fault.empty() ? frame_index(shown, frames) : -1;
-            fault = shown.fault;
-            if (index > after && untouched.width > 0 &&
-                cropped(shot, server->width, {untouched.x, untouched.y, untouched.width, untouched.height}) != before) {
-                ADD_FAILURE() << "the other monitor's part of the screen changed";
-                return -1;
-            }
-            if (index > after)
-                return index;
-            sleep_seconds(0.1);
-        } while (monotonic_seconds() < deadline);
-        ADD_FAILURE() << "no frame after " << after << " shown in " << area.width << "x" << area.height << ": " << fault;
-        return -1;
+        std::vector<unsigned char> shot;
+        auto take = [&] {
+            shot = screenshot(*server, dir);
+            return frame_shown(cropped(shot, server->width, {area.x, area.y, area.width, area.height}), area.width, area.height);
+        };
+        const int index = ::frame_shown_after(after, frames, take, START_SECONDS, std::to_string(area.width) + "x" + std::to_string(area.height));
+        if (index > after && untouched.width > 0 &&
+            cropped(shot, server->width, {untouched.x, untouched.y, untouched.width, untouched.height}) != before) {
+            ADD_FAILURE() << "the other monitor's part of the screen changed";
+            return -1;
+        }
+        return index;
     }
 
     void expect_paced(const Geometry& area, double per_second)
