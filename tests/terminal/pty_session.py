@@ -97,11 +97,9 @@ class PtySession:
     def type(self, data):
         os.write(self.master, data)
 
-    def type_and_read_what_came_before(self, data):
-        """Types `data`, then reads all the program had written by then and the test had not yet read, so
-        that frames counted from here are the ones written after the keys came. (What it writes in the
-        instant between the keys and the count is counted as before them.)"""
-        os.write(self.master, data)
+    def read_written(self):
+        """Reads all the program has written by now that the test has not yet read, so that frames counted
+        from here are the ones written from now on, not ones a busy test is late in reading."""
         pending = struct.unpack("i", fcntl.ioctl(self.master, termios.FIONREAD, b"\0\0\0\0"))[0]
         while pending > 0:
             chunk = os.read(self.master, pending)

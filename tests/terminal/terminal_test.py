@@ -101,7 +101,9 @@ class Terminal(unittest.TestCase):
     def test_a_key_ends_the_run_within_two_frames_and_is_left_unread(self):
         with session(80, 24) as run:
             self.assertTrue(run.read_until(lambda output: output.count(b"\x1b[?2026l") >= 10))
-            run.type_and_read_what_came_before(b"x")
+            # Frames written before the key came, but not yet read, count as before it.
+            run.type(b"x")
+            run.read_written()
             frames_before = run.frames()
             self.assertEqual(run.wait(), ("exit", 0))
             self.assertLessEqual(run.frames() - frames_before, 2)
@@ -290,6 +292,7 @@ class Terminal(unittest.TestCase):
     def test_at_most_60_frames_a_second(self):
         with session(80, 24) as run:
             self.assertTrue(run.read_frames(1))
+            run.read_written()
             start, first = time.monotonic(), run.frames()
             while time.monotonic() - start < 3:
                 run.pump(0.05)
