@@ -390,8 +390,9 @@ const CASES = {
 
   // At most one frame per animation frame and at most 60 a second, whatever the screen's refresh, each a
   // stream frame in order: faster screens (one of their timestamps every 1000 / hz ms, jittered) have frames left
-  // out so that any 60 frames in a row span a second, within one refresh; a 60 Hz screen whose timestamps wander
-  // either way, or a slower one, has a frame in every refresh.
+  // out so that any 60 frames in a row span a second, within one refresh (a frame is shown in the first refresh
+  // at or after its deadline); a 60 Hz screen whose timestamps wander either way, or a slower one, has a frame in
+  // every refresh.
   async atMostSixtyFramesASecond(open) {
     const refreshes = [{ hz: 144, jitter: 0 }, { hz: 120, jitter: 0.5 }, { hz: 75, jitter: 1 }, { hz: 60, jitter: 3 },
                        { hz: 50, jitter: 2 }];
@@ -421,7 +422,7 @@ const CASES = {
         const refresh = 1000 / hz + 2 * jitter;
         for (let i = 1; i + 60 < ticks.length; ++i) {
           const span = times[ticks[i + 60] - 1] - times[ticks[i] - 1];
-          assert.ok(Math.abs(span - 1000) < refresh, `${at}: frames ${i + 1} to ${i + 61} span ${span.toFixed(2)} ms`);
+          assert.ok(Math.abs(span - 1000) <= refresh + 1e-6, `${at}: frames ${i + 1} to ${i + 61} span ${span.toFixed(2)} ms`);
         }
       }
       const shown = ticks.length - 1;
