@@ -140,7 +140,8 @@ async function endedAfterAFrame(page, seed, what) {
   await noFrameFollows(page);
   const count = await presents(page);
   const frames = await streamFrames(attractor, seed, count);
-  assert.ok((await canvasFrame(page)).equals(frames[count - 1]), `${what}: the last frame put is not frame ${count - 1}`);
+  assert.ok((await canvasFrame(page)).equals(frames[count - 1]),
+            `${what}: the last frame put is not frame ${count - 1}`);
   return count;
 }
 
@@ -399,7 +400,8 @@ const CASES = {
     const count = 130;
     const runs = [];
     for (const { hz, jitter } of refreshes) {
-      const page = await open({ seed: 2026, viewport: VIEWPORT, clock: fakeRefresh(hz, jitter), script: RECORD_FRAMES });
+      const page = await open({ seed: 2026, viewport: VIEWPORT, clock: fakeRefresh(hz, jitter),
+                                script: RECORD_FRAMES });
       await waitForPresents(page, count);
       runs.push({ hz, jitter, ...await page.evaluate(() => ({ list: window.__presents, times: window.__clockTimes,
                                                               hashes: window.__hashes })) });
@@ -409,7 +411,8 @@ const CASES = {
     const streamHashes = (await streamFrames(attractor, 2026, most)).map(frameHash);
     for (const { hz, jitter, list, times, hashes } of runs) {
       const at = `${hz} Hz`;
-      assert.deepEqual(hashes, streamHashes.slice(0, hashes.length), `${at}: the frames put are not the stream's in order`);
+      assert.deepEqual(hashes, streamHashes.slice(0, hashes.length),
+                       `${at}: the frames put are not the stream's in order`);
       // The first frame is put at start-up, before any animation frame.
       const ticks = list.slice(1).map((present) => present.tick);
       for (let i = 1; i < ticks.length; ++i)
@@ -422,7 +425,8 @@ const CASES = {
         const refresh = 1000 / hz + 2 * jitter;
         for (let i = 1; i + 60 < ticks.length; ++i) {
           const span = times[ticks[i + 60] - 1] - times[ticks[i] - 1];
-          assert.ok(Math.abs(span - 1000) <= refresh + 1e-6, `${at}: frames ${i + 1} to ${i + 61} span ${span.toFixed(2)} ms`);
+          assert.ok(Math.abs(span - 1000) <= refresh + 1e-6,
+                    `${at}: frames ${i + 1} to ${i + 61} span ${span.toFixed(2)} ms`);
         }
       }
       const shown = ticks.length - 1;
