@@ -23,6 +23,7 @@ namespace {
 constexpr double POLL_SECONDS = 0.02;
 constexpr double CHILD_STOP_SECONDS = 5;
 constexpr int FIRST_DISPLAY = 1000, DISPLAYS = 1000;
+constexpr int SERVER_STARTS = 5;  // servers that end at once, each on another number, before the start is given up
 
 }  // namespace
 
@@ -235,13 +236,15 @@ XServer::XServer(DummyXorg, int screen_width, int screen_height, const TempDir& 
 }
 
 // A number this process has locked may still be served by a server that takes no lock (one started with
-// -displayfd alone): that server keeps the next one from starting, and the next number is tried.
+// -displayfd alone): that server keeps the next one from starting, and the next number is tried, a few
+// times, since a server that cannot start at all ends at once on every number.
 void XServer::start(const std::string& program, const std::vector<std::string>& arguments, const std::string& name)
 {
     const std::string number_file = name + "-display";
     log = name + "-log";
     const int first = static_cast<int>(getpid()) % DISPLAYS;
-    for (int tried = 0; tried < DISPLAYS; ++tried) {
+    int starts = 0;
+    for (int tried = 0; tried < DISPLAYS && starts < SERVER_STARTS; ++tried) {
         const int candidate = FIRST_DISPLAY + (first + tried) % DISPLAYS;
         if (!lock_display(candidate))
             continue;
@@ -249,6 +252,7 @@ void XServer::start(const std::string& program, const std::vector<std::string>& 
         std::vector<std::string> command = {program, at, "-displayfd", "3"};
         command.insert(command.end(), arguments.begin(), arguments.end());
         pid = start_child(command, log, number_file);
+        ++starts;
         bool ended = false;
         const bool ready = wait_until([&] {
             ended = waitpid(pid, nullptr, WNOHANG) != 0;
@@ -389,7 +393,10 @@ bool connected_to(int pid, const std::string& path)
         if (line.find(holder) != std::string::npos)
             peers.push_back(peer);
     }
-    return std::any_of(peers.begin(), peers.end(), [&](const std::string& peer) { return address_of[peer] == path; });
+    return std::any_of(peers.begin(), peers.end(), [&](const std::string& peer) {
+        const auto found = address_of.find(peer);
+        return found != address_of.end() && found->second == path;
+    });
 }
 
 std::vector<unsigned char> screenshot(const XServer& server, const TempDir& dir)
