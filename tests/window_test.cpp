@@ -223,7 +223,8 @@ TEST_F(Window, ALostDisplayEndsTheRunWithOneLineAndStatusOne)
 TEST_F(Window, ADisplayLostWhileStartingEndsTheRunWithOneLineAndStatusOne)
 {
     // However far the program got (not connected yet, making the window, running),
-    // the outcome is one line and status 1, never a crash or Xlib's own lines.
+    // the outcome is one line and status 1, never a crash or Xlib's own lines. The display's number stays
+    // the test's once its server has gone, so a program not connected yet finds no other server there.
     for (double delay : {0.0, 0.02, 0.05, 0.1, 0.2, 0.4}) {
         SCOPED_TRACE("after " + std::to_string(delay) + " s");
         ASSERT_TRUE(start_server(1280, 960));
