@@ -32,11 +32,18 @@ poll() {
   done
 }
 
-# A temporary folder with a captures folder, removed at exit.
+# A temporary folder with a captures folder; however the test ends, DOSBox is stopped and the folder removed.
 make_work_folder() {
   work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
+  trap 'clean_up' EXIT
+  trap 'exit 143' TERM
+  trap 'exit 130' INT
   mkdir "$work/captures"
+}
+
+clean_up() {
+  [ -n "${dosbox:-}" ] && kill "$dosbox" 2>/dev/null
+  rm -rf "$work"
 }
 
 # dosbox.conf's [dosbox], [mixer] and [speaker] sections for a run in $work.
