@@ -62,6 +62,18 @@ void advance_channels(Channels& channels)
         channel.phase += channel.rate;
 }
 
+bool channels_stalled(const Channels& channels)
+{
+    for (const AngleChannel& channel : channels.channel) {
+        // Rounded to single precision by the store, as advance_channels rounds it, even where the
+        // coprocessor would carry the sum wider.
+        const float advanced = channel.phase + channel.rate;
+        if (channel.rate != 0.0f && advanced == channel.phase)
+            return true;
+    }
+    return false;
+}
+
 void regulate_zoom(float& zoom, bool missed)
 {
     if (missed && zoom > ZOOM_MIN)
