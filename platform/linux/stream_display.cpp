@@ -63,14 +63,14 @@ void write_images()
     changed.notify_all();
 }
 
-// Called with the lock held, once the writer has stopped: a reader gone ends the run like a key, any
-// other failure with an error.
+// Called with the lock held, once the writer has stopped: a reader gone (a pipe's EPIPE, a socket whose
+// peer reset the connection) ends the run like a key, any other failure with an error.
 void take_failure(std::unique_lock<std::mutex>& held)
 {
     const int error = failure;
     failure = 0;
     held.unlock();
-    if (error == EPIPE)
+    if (error == EPIPE || error == ECONNRESET)
         display_gone = true;
     else if (error != 0)
         fail_run("cannot write a frame", error);
