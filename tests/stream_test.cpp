@@ -119,6 +119,29 @@ std::pair<int, std::string> read_output(int write_end, int read_end, const std::
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
+TEST_F(Stream, WhereNoThreadCanStartTheLoopWritesTheSameImages)
+{
+    if (SANITIZED)
+        GTEST_SKIP() << "the sanitizers' shadow memory needs more address space than the limit leaves";
+    // glibc makes a thread's stack as large as the stack limit: with 1 GB of it, no thread fits in 200 MB
+    // of address space, where the program itself (some 20 MB) starts with room to spare. As the tight
+    // limit of a small machine, without depending on how much this build maps at start.
+    const int frames = 30;
+    const std::string limits = "ulimit -s 1000000 && ulimit -v 200000 && ";
+    if (have_command("python3")) {
+        ASSERT_NE(run_bash(limits + "python3 -c 'import threading; threading.Thread(target=print).start()' 2> /dev/null"), 0)
+            << "a thread still starts under these limits";
+    }
+    const std::string command = "set -o pipefail; " + limits + frozen_clock(2026, BIN) + " < /dev/null 2> " + file("errors") + " | head -c " +
+                                std::to_string((frames + 1) * PBM_IMAGE_BYTES) + " > " + file("stream");
+    EXPECT_EQ(run_bash(command), 0);
+    EXPECT_EQ(read_file(file("errors")), "");
+    EXPECT_EQ(stream_frame_crcs(read_file(file("stream"))), frame_crcs(2026, frames));
+    // A failing write is still told, by the loop itself.
+    EXPECT_EQ(run_bash("trap '' XFSZ; ulimit -f 60 && " + limits + BIN + " < /dev/null > " + file("stream") + " 2> " + file("errors")), 1);
+    EXPECT_EQ(read_file(file("errors")), "attractor: cannot write a frame: File too large\n");
+}
+
 TEST_F(Stream, ANonBlockingPipeStillGetsEveryByte)
 {
     // Another process sharing the pipe (a player, a multiplexer) may set O_NONBLOCK on it: a full pipe then
