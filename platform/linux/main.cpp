@@ -37,6 +37,7 @@ int main()
     prepare_keyboard();
     install_break_handlers();
     run_animation();
+    take_ending_key();
     restore_keyboard();
     return 0;
 }
