@@ -61,6 +61,23 @@ TEST_F(Stream, FfmpegDecodesTheStreamToTheSameFrames)
     EXPECT_EQ(decoded, expected);
 }
 
+TEST_F(Stream, TheReadmesVideoRecipeMakesVideoEveryPlayerPlays)
+{
+    if (!have_command("ffmpeg") || !have_command("ffprobe"))
+        GTEST_SKIP() << "ffmpeg is not installed";
+    // The command as the README gives it, with the build's program and a scratch folder for the video.
+    const std::string readme = read_file(std::string(ATTRACTOR_SOURCE_DIR) + "/README.md");
+    const std::string program = "build/attractor < /dev/null | ffmpeg ";
+    const size_t start = readme.find(program, readme.find("## Recording a video"));
+    ASSERT_NE(start, std::string::npos) << "the README's recipe";
+    std::string recipe = readme.substr(start, readme.find('\n', start) - start);
+    recipe.replace(0, std::string("build/attractor").size(), BIN);
+    ASSERT_EQ(run_bash("set -o pipefail; cd " + dir.path + " && " + recipe + " 2> " + file("ffmpeg-log")), 0) << read_file(file("ffmpeg-log"));
+    EXPECT_EQ(command_output("ffprobe -v error -select_streams v:0 -show_entries stream=pix_fmt,width,height,nb_frames -of default=noprint_wrappers=1 " +
+                             file("out.mp4")),
+              "width=640\nheight=480\npix_fmt=yuv420p\nnb_frames=600\n");
+}
+
 TEST_F(Stream, AWaitingKeyGivesTheBlankFrameAndOneFrameAndStaysUnread)
 {
     std::ofstream(file("keys")) << "q\n";
