@@ -65,9 +65,9 @@ void advance_channels(Channels& channels)
 bool channels_stalled(const Channels& channels)
 {
     for (const AngleChannel& channel : channels.channel) {
-        // Rounded to single precision by the store, as advance_channels rounds it, even where the
-        // coprocessor would carry the sum wider.
-        const float advanced = channel.phase + channel.rate;
+        // Rounded to single precision through memory, as advance_channels's store rounds it: on a
+        // coprocessor that carries the sum wider, an unrounded sum would never equal the phase.
+        const volatile float advanced = channel.phase + channel.rate;
         if (channel.rate != 0.0f && advanced == channel.phase)
             return true;
     }
