@@ -31,6 +31,21 @@ def session(columns, rows, locale=UTF8, seed=None, term="xterm-256color", contro
     return PtySession(argv, env, columns, rows, controlling, configure)
 
 
+def legacy_tiocsti():
+    """False where the kernel lets only CAP_SYS_ADMIN put keys back into a terminal (TIOCSTI)."""
+    try:
+        with open("/proc/sys/dev/tty/legacy_tiocsti") as setting:
+            return setting.read().strip() != "0"
+    except FileNotFoundError:
+        return True
+
+
+def has_cap_sys_admin():
+    with open("/proc/self/status") as status:
+        effective = next(int(line.split()[1], 16) for line in status if line.startswith("CapEff:"))
+    return bool(effective >> 21 & 1)
+
+
 def process_state(pid):
     """The State line of a process's status, for a failure's message."""
     try:
@@ -132,6 +147,8 @@ class Terminal(unittest.TestCase):
             (b"\x1bx", b""),                # Alt-x
             (b"\x1b[Bls -l\n", b"ls -l\n"),
         )
+        if not (legacy_tiocsti() or has_cap_sys_admin()):
+            self.skipTest("the kernel lets this user put no keys back (dev.tty.legacy_tiocsti = 0)")
         for typed, left in cases:
             with self.subTest(typed=typed), session(80, 24) as run:
                 self.assertTrue(run.read_frames(3), bytes(run.output[-200:]))
@@ -140,6 +157,29 @@ class Terminal(unittest.TestCase):
                 self.assertEqual(run.unread_input(), left)
                 self.assertEqual(run.modes(), run.modes_before)
 
+    def test_where_keys_cannot_be_put_back_every_key_stays(self):
+        # Reading a key to look at it means putting back what follows (TIOCSTI), which the kernel allows
+        # a user without CAP_SYS_ADMIN only on the controlling terminal: elsewhere nothing is read.
+        setpriv = shutil.which("setpriv")
+        if setpriv is None:
+            self.skipTest("setpriv is not installed")
+        if os.geteuid() != 0:
+            self.skipTest("needs root, to run the program as another user")
+        nobody = [setpriv, "--reuid=65534", "--regid=65534", "--clear-groups", BINARY]
+        env = {"PATH": os.environ["PATH"], "TERM": "xterm-256color", **UTF8}
+        for typed in (b"\x04", b"\x1b[A", b"q"):
+            with self.subTest(typed=typed), PtySession(nobody, env, 80, 24, controlling=False) as run:
+                self.assertTrue(run.read_frames(3), bytes(run.output[-200:]))
+                run.type(typed)
+                self.assertEqual(run.wait(), ("exit", 0))
+                self.assertEqual(run.unread_input(), typed)
+        # The same user on its controlling terminal: the key is taken where the kernel still allows it.
+        with PtySession(nobody, env, 80, 24) as run:
+            self.assertTrue(run.read_frames(3), bytes(run.output[-200:]))
+            run.type(b"\x04ls\n")
+            self.assertEqual(run.wait(), ("exit", 0))
+            self.assertEqual(run.unread_input(), b"ls\n" if legacy_tiocsti() else b"\x04ls\n")
+
     def test_the_end_of_file_character_is_the_terminals_own(self):
         # With Ctrl-E as the terminal's end-of-file character, Ctrl-D is a key like any other.
         def end_of_file_ctrl_e(slave):
@@ -147,6 +187,8 @@ class Terminal(unittest.TestCase):
             modes[6][termios.VEOF] = b"\x05"
             termios.tcsetattr(slave, termios.TCSANOW, modes)
 
+        if not (legacy_tiocsti() or has_cap_sys_admin()):
+            self.skipTest("the kernel lets this user put no keys back (dev.tty.legacy_tiocsti = 0)")
         for typed, left in ((b"\x04", b"\x04"), (b"\x05", b"")):
             with self.subTest(typed=typed), session(80, 24, configure=end_of_file_ctrl_e) as run:
                 self.assertTrue(run.read_frames(3), bytes(run.output[-200:]))
