@@ -157,6 +157,29 @@ class Terminal(unittest.TestCase):
                 self.assertEqual(run.unread_input(), left)
                 self.assertEqual(run.modes(), run.modes_before)
 
+    def test_a_shell_neither_ends_on_ctrl_d_nor_takes_a_key_with_escape(self):
+        # bash as a user has it: Ctrl-D on an empty line would end it, and Escape before "echo" would
+        # make its line editor take the "e" (Meta-e) and run "cho".
+        if not (legacy_tiocsti() or has_cap_sys_admin()):
+            self.skipTest("the kernel lets this user put no keys back (dev.tty.legacy_tiocsti = 0)")
+        prompt = b"ready> "
+        env = {"PATH": os.environ["PATH"], "TERM": "xterm-256color", "PS1": prompt.decode(), "INPUTRC": "/dev/null", **UTF8}
+        for editing, key in (([], b"\x04"), (["--noediting"], b"\x04"), ([], b"\x1b"), ([], b"\x1b[A")):
+            argv = [shutil.which("bash"), "--norc", "--noprofile", *editing, "-i"]
+            with self.subTest(editing=not editing, key=key), PtySession(argv, env, 80, 24) as shell:
+                self.assertTrue(shell.read_until(lambda output: output.endswith(prompt), 10))
+                shell.type(BINARY.encode() + b"\n")
+                self.assertTrue(shell.read_until(lambda output: output.count(b"\x1b[?2026l") >= 3, 20))
+                mark = len(shell.output)
+                shell.type(key)
+                self.assertTrue(shell.read_until(lambda output: output[mark:].endswith(prompt), 10), bytes(shell.output[-200:]))
+                mark = len(shell.output)
+                shell.type(b"echo still-$((20+6))\n")
+                self.assertTrue(shell.read_until(lambda output: b"still-26" in output[mark:], 10), bytes(shell.output[mark:]))
+                self.assertNotIn(b"command not found", bytes(shell.output[mark:]))
+                shell.type(b"exit\n")
+                self.assertEqual(shell.wait()[0], "exit")
+
     def test_where_keys_cannot_be_put_back_every_key_stays(self):
         # Reading a key to look at it means putting back what follows (TIOCSTI), which the kernel allows
         # a user without CAP_SYS_ADMIN only on the controlling terminal: elsewhere nothing is read.
