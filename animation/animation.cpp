@@ -26,7 +26,7 @@ void run_frames(AnimationState& run)
     for (;;) {
         const MapSet maps = compute_maps(run.channels, run.zoom);
         // The phases accumulate in single precision and are never reduced, so after 78 to 117 hours at
-        // 60 frames a second a rate falls below half the spacing of its phase's floats, and the figure
+        // 60 frames a second a rate is no more than half the spacing of its phase's floats, and the figure
         // would stop turning for good. This frame is still new; the next would repeat a phase, so the
         // run begins again after it. Every frame before is exactly what it always was.
         const bool stalled = channels_stalled(run.channels);
