@@ -62,7 +62,7 @@ protected:
     // The module on the test's screen under the frozen clock of SEED, standard output and errors to files.
     std::unique_ptr<Background> start_saver(const std::string& arguments, const std::string& environment = "")
     {
-        const std::string command = "env DISPLAY=" + server->display + " FAKETIME_DONT_FAKE_MONOTONIC=1 " + environment + " " +
+        const std::string command = "env -u WAYLAND_DISPLAY DISPLAY=" + server->display + " FAKETIME_DONT_FAKE_MONOTONIC=1 " + environment + " " +
                                     frozen_clock(SEED, SAVER + " " + arguments);
         return std::make_unique<Background>(command + " < /dev/null > " + file("output") + " 2> " + file("errors"), dir);
     }

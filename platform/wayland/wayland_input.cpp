@@ -18,6 +18,8 @@ wl_keyboard* keyboard = nullptr;
 wl_touch* touch = nullptr;
 bool pressed = false;
 bool any_pressed = false;
+bool modifiers_known = false;
+uint32_t depressed_modifiers = 0;
 bool pointer_hidden = true;
 bool acted = false;
 
@@ -58,7 +60,22 @@ void on_key(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t stat
         pressed = true;
 }
 
-const wl_keyboard_listener KEYBOARD_LISTENER = {on_keymap, IGNORED, IGNORED, on_key, IGNORED, IGNORED};
+void on_keyboard_enter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*)
+{
+    modifiers_known = false;
+}
+
+// A modifier key going down may come only as the new state of the modifiers (a virtual keyboard sends
+// it so); the state sent on entering is what was held before, no press in the program's surface.
+void on_modifiers(void*, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t, uint32_t, uint32_t)
+{
+    if (modifiers_known && (depressed & ~depressed_modifiers) != 0)
+        any_pressed = true;
+    depressed_modifiers = depressed;
+    modifiers_known = true;
+}
+
+const wl_keyboard_listener KEYBOARD_LISTENER = {on_keymap, on_keyboard_enter, IGNORED, on_key, on_modifiers, IGNORED};
 
 void on_pointer_enter(void*, wl_pointer* entered, uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y)
 {
