@@ -23,6 +23,7 @@ namespace {
 const std::string SAVER = SAVER_BIN;
 const std::string ATTRACTOR = ATTRACTOR_BIN;
 const std::string VIRTUAL_POINTER = VIRTUAL_POINTER_BIN;
+const std::string KWIN_SCREENSHOT = KWIN_SCREENSHOT_BIN;
 constexpr int SEED = 2026;
 constexpr double START_SECONDS = 20;  // every output shows a frame by then, even under load
 constexpr double END_SECONDS = 5;     // a run told to end has ended by then
@@ -297,6 +298,40 @@ TEST_F(WaylandSaver, ALostCompositorEndsTheRunWithOneLineAndStatusOne)
     EXPECT_EQ(errors.rfind("attractor-saver: lost the connection to the Wayland compositor (", 0), 0u) << errors;
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
     EXPECT_EQ(read_file(file("output")), "");
+}
+
+// kwin_wayland's virtual output at scale 1.5, which has the layer shell too: 1280 x 720 logical pixels,
+// 1920 x 1080 device ones, drawn by the saver itself through the fractional scale and the viewport.
+TEST(WaylandSaverOnKwin, OverlayAtAFractionalScaleShowsTheStreamsFramesInDevicePixels)
+{
+    if (!have_command("kwin_wayland") || !have_command("faketime"))
+        GTEST_SKIP() << "kwin_wayland or faketime is not installed";
+    if (KWIN_SCREENSHOT.empty())
+        GTEST_SKIP() << "the screenshot helper was not built (libdbus-1-dev is not installed)";
+    const TempDir dir;
+    OtherCompositor kwin(OtherKind::kwin, 1280, 720, 1.5, dir);
+    if (kwin.wayland_display.empty())
+        GTEST_SKIP() << "kwin_wayland did not start: " << kwin.failure;
+    const std::vector<uint32_t> frames = stream_frames(ATTRACTOR, SEED, STREAM_FRAMES, dir);
+    const std::string saver = kwin.runnable_by_its_user(SAVER) + " -overlay";
+    const std::string errors = dir.path + "/errors";
+    Background running(kwin.as_its_user("env -u DISPLAY -u XSCREENSAVER_WINDOW FAKETIME_DONT_FAKE_MONOTONIC=1 " + kwin.environment() + " " +
+                                        frozen_clock(SEED, saver, kwin.runnable_by_its_user(with_clock_script()))) +
+                           " < /dev/null > /dev/null 2> " + errors,
+                       dir);
+    const double deadline = monotonic_seconds() + START_SECONDS;
+    Shown now;
+    int index = -1;
+    do {
+        now = frame_shown(kwin.screenshot(KWIN_SCREENSHOT, 1920, 1080), 1920, 1080);
+        index = now.fault.empty() ? frame_index(now, frames) : -1;
+        if (index <= 0)
+            sleep_seconds(0.2);
+    } while (index <= 0 && monotonic_seconds() < deadline);
+    EXPECT_GT(index, 0) << now.fault << "; " << read_file(errors);
+    kill(running.pid(), SIGTERM);
+    EXPECT_EQ(running.wait_for_exit(END_SECONDS), 0);
+    EXPECT_EQ(read_file(errors), "");
 }
 
 TEST(WaylandSaverWithoutLayerShell, WestonGetsOneLineAndStatusOne)
