@@ -287,6 +287,27 @@ TEST_F(WaylandSaver, OutputCoversOnlyThatOutputAndAnUnknownOneIsOneLine)
     EXPECT_EQ(read_file(file("errors")), "attractor-saver: no output nope (the outputs: HEADLESS-1, HEADLESS-2)\n");
 }
 
+TEST_F(WaylandSaver, ItsOwnWindowShowsTheFramesAndEndsOnAnyKeyOrItsClose)
+{
+    // A lone Shift ends it, as a key ends the X one; so does the compositor closing it.
+    for (const char* ending : {"shift", "kill"}) {
+        SCOPED_TRACE(ending);
+        start_compositor({{FIRST.width, FIRST.height, 1}});
+        auto saver = start_saver("-window");
+        ASSERT_TRUE(compositor->wait_for_window("attractor-saver", START_SECONDS)) << read_file(file("errors"));
+        // Tiled, it is given the whole output.
+        expect_frames_on(FIRST);
+        if (std::string(ending) == "kill")
+            ASSERT_EQ(compositor->command("'[app_id=\"attractor-saver\"] kill'"), 0);
+        else
+            run_bash("env " + compositor->environment() + " wtype -s 300 -M shift -m shift 2>/dev/null");
+        EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 0);
+        expect_quiet();
+        saver.reset();
+        compositor.reset();
+    }
+}
+
 TEST_F(WaylandSaver, ALostCompositorEndsTheRunWithOneLineAndStatusOne)
 {
     start_compositor();
