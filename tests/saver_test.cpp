@@ -17,6 +17,7 @@
 #include "tests/support/process.h"
 #include "tests/support/screen_frame.h"
 #include "tests/support/screensaver_daemon.h"
+#include "tests/support/shown_frames.h"
 #include "tests/support/stream_frames.h"
 
 namespace {
@@ -217,15 +218,7 @@ TEST_F(GivenWindow, ShowsAtMostOneFramePerPeriodAndKeepsAnimating)
     for (const Case& pace : {Case{"", 60}, Case{"-delay 100000", 10}}) {
         SCOPED_TRACE(pace.arguments);
         auto saver = start_saver(std::string(pace.arguments) + " -window-id " + window->hex());
-        const int first = frame_shown_after(0, {1280, 960});
-        const double start = monotonic_seconds();
-        sleep_seconds(1.5);
-        const int second = frame_shown_after(first, {1280, 960});
-        const double elapsed = monotonic_seconds() - start;
-        ASSERT_GT(first, 0);
-        ASSERT_GT(second, first) << "the picture did not move";
-        // Generous: a quarter more than the pace allows, and two frames for where the shots fell.
-        EXPECT_LE(second - first, static_cast<int>(pace.per_second * 1.25 * elapsed) + 2) << "over " << elapsed << " s";
+        expect_paced([&](int after) { return frame_shown_after(after, {1280, 960}); }, pace.per_second, 1.5);
         kill(saver->pid(), SIGTERM);
         EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 0);
         expect_quiet();

@@ -14,6 +14,7 @@
 #include "tests/support/process.h"
 #include "tests/support/reference.h"
 #include "tests/support/screen_frame.h"
+#include "tests/support/shown_frames.h"
 #include "tests/support/stream_frames.h"
 #include "tests/support/wine.h"
 
@@ -94,16 +95,11 @@ protected:
 
     void xdotool(const std::string& arguments) const { run_bash("DISPLAY=" + server->display + " xdotool " + arguments); }
 
-    // The first screenshot that shows a frame after the blank one.
+    Shown shown() const { return frame_shown(screenshot(*server, dir), server->width, server->height); }
+
     Shown first_frame_shown(const std::vector<uint32_t>& frames) const
     {
-        const double deadline = monotonic_seconds() + START_SECONDS;
-        Shown shown = frame_shown(screenshot(*server, dir), server->width, server->height);
-        while (frame_index(shown, frames) <= 0 && monotonic_seconds() < deadline) {
-            sleep_seconds(0.2);
-            shown = frame_shown(screenshot(*server, dir), server->width, server->height);
-        }
-        return shown;
+        return ::first_frame_shown(frames, [this] { return shown(); }, START_SECONDS);
     }
 
     void expect_a_frame_on_screen(const std::vector<uint32_t>& frames) const
@@ -217,17 +213,9 @@ TEST_F(Windows, TheWindowShowsAtMostOneFramePerRefreshAndKeepsAnimating)
     auto program = start_on_screen(EXE);
     xdotool("mousemove 640 480");
     first_frame_shown(frames);
-    const double start = monotonic_seconds();
-    const int first = frame_index(frame_shown(screenshot(*server, dir), server->width, server->height), frames);
-    sleep_seconds(1.5);
-    const int second = frame_index(frame_shown(screenshot(*server, dir), server->width, server->height), frames);
-    const double elapsed = monotonic_seconds() - start;
-    ASSERT_GT(first, 0);
-    ASSERT_GT(second, 0);
-    EXPECT_GT(second, first) << "the picture did not move";
-    // Wine reports no refresh rate for Xvfb, so the program assumes 60 a second. Generous: a quarter more
-    // than that allows, and two frames for where the shots fell; unpaced, it would be hundreds more.
-    EXPECT_LE(second - first, static_cast<int>(60 * 1.25 * elapsed) + 2) << "over " << elapsed << " s";
+    // Wine reports no refresh rate for Xvfb, so the program assumes 60 a second; unpaced, it would show
+    // hundreds more.
+    expect_paced([&](int) { return frame_index(shown(), frames); }, 60, 1.5);
     xdotool("key space");
     EXPECT_EQ(program->wait_for_exit(END_SECONDS), 0) << read_file(file("errors"));
 }
