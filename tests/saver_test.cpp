@@ -248,30 +248,27 @@ TEST_F(Saver, OnAFasterMonitorShowsAtMostSixtyFramesASecondUnlessTheDelaySaysOth
     const TestWindow window(*server, Area{1280, 960});
     ASSERT_NE(window.connection, nullptr);
     run_bash("DISPLAY=" + server->display + " xdotool mousemove 1279 1023");
-    struct Case {
-        const char* arguments;
-        double most_per_second;  // 0: more than 60 a second must be seen
-    };
-    constexpr double MEASURED_SECONDS = 3;
-    for (const Case& pace : {Case{"", 60}, Case{"-delay 5000", 0}}) {
-        SCOPED_TRACE(pace.arguments);
-        auto saver = start_saver(std::string(pace.arguments) + " -window-id " + window.hex());
-        const int first = frame_shown_after(0, {1280, 960});
-        const double start = monotonic_seconds();
-        sleep_seconds(MEASURED_SECONDS);
-        const int second = frame_shown_after(first, {1280, 960});
-        const double elapsed = monotonic_seconds() - start;
-        ASSERT_GT(first, 0);
-        // Generous: a quarter more than 60 a second allows, and two frames for where the shots fell.
-        const int most = static_cast<int>(60 * 1.25 * elapsed) + 2;
-        if (pace.most_per_second > 0)
-            EXPECT_LE(second - first, most) << "over " << elapsed << " s";
-        else
-            EXPECT_GT(second - first, most) << "over " << elapsed << " s: the screenshots could not tell a faster pace";
+    constexpr double MEASURED_SECONDS = 3, MOST_PER_SECOND = 60;
+    auto shown_after = [&](int after) { return frame_shown_after(after, {1280, 960}); };
+    {
+        auto saver = start_saver("-window-id " + window.hex());
+        expect_paced(shown_after, MOST_PER_SECOND, MEASURED_SECONDS);
         kill(saver->pid(), SIGTERM);
         EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 0);
         expect_quiet();
     }
+    // 200 a second asked for: more than 60 come, so the screenshots can tell a faster pace.
+    auto saver = start_saver("-delay 5000 -window-id " + window.hex());
+    const double start = monotonic_seconds();
+    const int first = shown_after(0);
+    sleep_seconds(MEASURED_SECONDS);
+    const int second = shown_after(first);
+    const double elapsed = monotonic_seconds() - start;
+    ASSERT_GT(first, 0);
+    EXPECT_GT(second - first, static_cast<int>(MOST_PER_SECOND * 1.25 * elapsed) + 2) << "over " << elapsed << " s";
+    kill(saver->pid(), SIGTERM);
+    EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 0);
+    expect_quiet();
 }
 
 // The frame a screenshot shows in a 1280 x 960 window at (x, 0) for any x of `places`, or -1.

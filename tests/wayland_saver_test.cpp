@@ -16,6 +16,7 @@
 #include "tests/support/desktop.h"
 #include "tests/support/process.h"
 #include "tests/support/screen_frame.h"
+#include "tests/support/shown_frames.h"
 #include "tests/support/stream_frames.h"
 
 namespace {
@@ -100,26 +101,12 @@ protected:
         return frame_shown(compositor->screenshot(output.name, output.width, output.height), output.width, output.height);
     }
 
-    // The first screenshot of `output` that shows a stream frame after the blank one, or -1 by the deadline.
-    int first_frame_on(const NamedOutput& output, std::string& fault) const
-    {
-        const double deadline = monotonic_seconds() + START_SECONDS;
-        for (;;) {
-            const Shown now = shown(output);
-            fault = now.fault;
-            const int index = now.fault.empty() ? frame_index(now, frames) : -1;
-            if (index > 0 || monotonic_seconds() >= deadline)
-                return index > 0 ? index : -1;
-            sleep_seconds(0.2);
-        }
-    }
-
     void expect_frames_on(const NamedOutput& output) const
     {
         SCOPED_TRACE(output.name);
-        std::string fault;
-        const int first = first_frame_on(output, fault);
-        EXPECT_GT(first, 0) << "no stream frame shown: " << fault << "; " << read_file(file("errors"));
+        const Shown first = first_frame_shown(frames, [&] { return shown(output); }, START_SECONDS);
+        EXPECT_EQ(first.fault, "") << read_file(file("errors"));
+        EXPECT_GT(frame_index(first, frames), 0) << "no stream frame shown; " << read_file(file("errors"));
     }
 
     // Pressed again until the run ends: the first may come before the saver has the keyboard.
@@ -372,16 +359,9 @@ TEST(WaylandSaverOnKwin, OverlayAtAFractionalScaleShowsTheStreamsFramesInDeviceP
                                         frozen_clock(SEED, saver, kwin.runnable_by_its_user(with_clock_script()))) +
                            " < /dev/null > /dev/null 2> " + errors,
                        dir);
-    const double deadline = monotonic_seconds() + START_SECONDS;
-    Shown now;
-    int index = -1;
-    do {
-        now = frame_shown(kwin.screenshot(KWIN_SCREENSHOT, 1920, 1080), 1920, 1080);
-        index = now.fault.empty() ? frame_index(now, frames) : -1;
-        if (index <= 0)
-            sleep_seconds(0.2);
-    } while (index <= 0 && monotonic_seconds() < deadline);
-    EXPECT_GT(index, 0) << now.fault << "; " << read_file(errors);
+    const Shown first = first_frame_shown(frames, [&] { return frame_shown(kwin.screenshot(KWIN_SCREENSHOT, 1920, 1080), 1920, 1080); }, START_SECONDS);
+    EXPECT_EQ(first.fault, "");
+    EXPECT_GT(frame_index(first, frames), 0) << read_file(errors);
     kill(running.pid(), SIGTERM);
     EXPECT_EQ(running.wait_for_exit(END_SECONDS), 0);
     EXPECT_EQ(read_file(errors), "");
