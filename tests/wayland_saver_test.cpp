@@ -179,6 +179,28 @@ TEST_F(WaylandSaver, OverlayCoversEveryOutputWithTheStreamsFramesAndAnOutputAdde
     expect_quiet();
 }
 
+TEST_F(WaylandSaver, AnOutputThatGoesAwayIsDroppedAndOneThatComesBackCoveredAgain)
+{
+    // sway takes a disabled output's wl_output away and closes the surfaces on it: the run goes on.
+    start_compositor();
+    auto saver = start_saver("-overlay");
+    expect_frames_on(SECOND);
+    ASSERT_EQ(compositor->command("output " + SECOND.name + " disable"), 0);
+    EXPECT_FALSE(saver->wait_for_exit(STILL_RUNS_SECONDS)) << read_file(file("errors"));
+    // The other output goes on animating.
+    const int before = frame_index(first_frame_shown(frames, [&] { return shown(FIRST); }, START_SECONDS), frames);
+    EXPECT_GT(before, 0);
+    const double deadline = monotonic_seconds() + START_SECONDS;
+    int later = before;
+    while (later <= before && monotonic_seconds() < deadline)
+        later = frame_index(shown(FIRST), frames);
+    EXPECT_GT(later, before) << "the picture stopped when the other output went";
+    ASSERT_EQ(compositor->command("output " + SECOND.name + " enable"), 0);
+    expect_frames_on(SECOND);
+    EXPECT_EQ(end_with_a_key(*saver), 0);
+    expect_quiet();
+}
+
 // What is done while the overlay shows, and whether it ends the run. The pointer's first movement is
 // where it enters the saver's surface; what follows is measured from there.
 struct Input {
