@@ -4,6 +4,7 @@
 // the compositor is judged after a round trip: by then the output's removal, if that was the cause,
 // has come too, and the surface is only dropped.
 #include "platform/wayland/layer_surfaces.h"
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,7 +40,6 @@ wl_display* display = nullptr;
 WaylandGlobals globals;
 LayerRole role = LayerRole::overlay;
 std::string only_output;  // empty: every output
-bool shown = false;
 bool ended_by_compositor = false;
 int no_key = -1;  // no standard input is watched: the saver's input is the compositor's
 Covered covered[MOST_OUTPUTS];
@@ -202,7 +202,7 @@ bool open_layer_surfaces(LayerRole wanted_role, const char* output_name, char* f
 {
     role = wanted_role;
     only_output = output_name != nullptr ? output_name : "";
-    shown = ended_by_compositor = false;
+    ended_by_compositor = false;
     const char* socket = std::getenv("WAYLAND_DISPLAY");
     display = wl_display_connect(nullptr);
     if (display == nullptr) {
@@ -231,7 +231,6 @@ bool open_layer_surfaces(LayerRole wanted_role, const char* output_name, char* f
 
 void show_layer_surfaces()
 {
-    shown = true;
     follow_outputs();
     wl_display_flush(display);
 }
