@@ -201,6 +201,26 @@ TEST_F(WaylandSaver, AnOutputThatGoesAwayIsDroppedAndOneThatComesBackCoveredAgai
     expect_quiet();
 }
 
+TEST_F(WaylandSaver, AFasterOutputStillShowsAtMostSixtyFramesASecond)
+{
+    // sway asks for a frame at every refresh; the animation's speed is the VGA mode's 60 a second.
+    start_compositor({{FIRST.width, FIRST.height, 1}});
+    ASSERT_EQ(compositor->command("output HEADLESS-1 mode 1280x960@120Hz"), 0);
+    const std::string outputs = compositor->ask("get_outputs");
+    ASSERT_NE(outputs.find("\"refresh\": 120000"), std::string::npos) << outputs;
+    auto saver = start_saver("-overlay");
+    expect_frames_on(FIRST);
+    expect_paced([&](int after) {
+        const double deadline = monotonic_seconds() + START_SECONDS;
+        int index = -1;
+        while (index <= after && monotonic_seconds() < deadline)
+            index = frame_index(shown(FIRST), frames);
+        return index;
+    }, 60, STILL_RUNS_SECONDS);
+    EXPECT_EQ(end_with_a_key(*saver), 0);
+    expect_quiet();
+}
+
 // What is done while the overlay shows, and whether it ends the run. The pointer's first movement is
 // where it enters the saver's surface; what follows is measured from there.
 struct Input {
@@ -258,6 +278,21 @@ TEST_F(WaylandSaver, WallpaperShowsTheFramesOnEveryOutputOutlivesKeysAndEndsQuie
     kill(saver->pid(), SIGTERM);
     EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 0);
     expect_quiet();
+}
+
+TEST_F(WaylandSaver, WallpaperEndsQuietlyOnTheOtherSignalsThatEndIt)
+{
+    for (const int signal_number : {SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal_number));
+        start_compositor({{FIRST.width, FIRST.height, 1}});
+        auto saver = start_saver("-root");
+        expect_frames_on(FIRST);
+        kill(saver->pid(), signal_number);
+        EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 0);
+        expect_quiet();
+        saver.reset();
+        compositor.reset();
+    }
 }
 
 TEST_F(WaylandSaver, WallpaperUnderAFullScreenWindowCostsNoCpu)
