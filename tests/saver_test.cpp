@@ -454,6 +454,11 @@ TEST_F(Saver, CommandLineErrorsAreOneLineAndStatusOne)
         {display + " WAYLAND_DISPLAY=wayland-nowhere XSCREENSAVER_WINDOW=0x7ffffff", "-overlay", 1, "attractor-saver: no window 0x7ffffff on the display\n"},
         {display + " WAYLAND_DISPLAY=wayland-nowhere", "-window-id 0x7ffffff", 1, "attractor-saver: no window 0x7ffffff on the display\n"},
         {display + " WAYLAND_DISPLAY=wayland-nowhere", "-display :999", 1, "attractor-saver: cannot open the display :999\n"},
+        // Wayland it is, but no compositor answers.
+        {display + " WAYLAND_DISPLAY=wayland-nowhere XDG_RUNTIME_DIR=" + dir.path, "-overlay", 1,
+         "attractor-saver: cannot connect to the Wayland compositor wayland-nowhere (No such file or directory)\n"},
+        {"-u XDG_RUNTIME_DIR " + display + " WAYLAND_DISPLAY=wayland-nowhere", "", 1,
+         "attractor-saver: WAYLAND_DISPLAY is set but XDG_RUNTIME_DIR, where its socket is, is not\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.environment + " " + c.arguments);

@@ -3,6 +3,7 @@
 #include "platform/xscreensaver/wayland_saver_display.h"
 #include <unistd.h>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include "platform/wayland/layer_surfaces.h"
 #include "platform/wayland/wayland_window.h"
@@ -22,10 +23,19 @@ bool own_window = false;
     _exit(1);
 }
 
+bool is_set(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
 }  // namespace
 
 void start_wayland_saver_display(const SaverOptions& options)
 {
+    // libwayland would say so in a line of its own before failing: the saver's one line says it instead.
+    if (std::getenv("WAYLAND_DISPLAY")[0] != '/' && !is_set("XDG_RUNTIME_DIR"))
+        fail("WAYLAND_DISPLAY is set but XDG_RUNTIME_DIR, where its socket is, is not");
     char failure[LINE_SIZE] = "";
     own_window = options.target == Target::own;
     if (own_window) {
