@@ -1,9 +1,12 @@
 // attractor-saver on Wayland's layer shell, on private headless sway run as an unprivileged user: the
 // overlay covers every output, one added while it runs too, with the stream's frames exactly at each
-// output's device resolution; it ends with status 0 on any key (a lone Shift too), a button, or a
-// pointer movement beyond the jitter allowed, and not on a jitter. The wallpaper shows the frames on the
-// background layer, outlives keys, ends quietly on SIGTERM and costs nothing under a full-screen window.
-// -output picks one output; weston, which has no layer shell, gets one line and status 1.
+// output's device resolution, drops an output that goes and covers it again when it comes back, and
+// shows at most 60 frames a second on a faster output; it ends with status 0 on any key (a lone Shift
+// too), a button, or a pointer movement beyond the jitter allowed, and not on a jitter. The wallpaper
+// shows the frames on the background layer, outlives input, ends quietly on its signals and costs
+// nothing under a full-screen window. -output picks one output; -window is a toplevel of its own; the
+// resident size for two outputs stays small; a lost compositor is one line. kwin_wayland checks a
+// fractional scale; weston, which has no layer shell, gets one line and status 1.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
