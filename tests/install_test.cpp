@@ -171,7 +171,7 @@ TEST_F(Installed, TheDesktopEntrysCommandNeverWritesTheStreamToTheSessionsOutput
                                 " < /dev/null > " + log + " 2>&1");
     EXPECT_EQ(status, 1);
     const std::string written = read_file(log);
-    EXPECT_TRUE(written == "attractor: nowhere to draw: standard output is not a pipe, a file or a terminal, and no window opens\n")
+    EXPECT_TRUE(written == "attractor: nowhere to draw: standard output is not a pipe, a stream socket, a file or a terminal, and no window opens\n")
         << "the session's output holds " << written.size() << " bytes: " << written.substr(0, 120);
 }
 
