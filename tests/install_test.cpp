@@ -248,8 +248,10 @@ TEST_F(Package, InfoShowsTheDependenciesOfTheBinary)
 TEST_F(Package, ContentsListEveryInstalledFile)
 {
     const std::string contents = text("dpkg-deb --contents " + deb);
+    // A link is listed with its target after it.
     for (const std::string& path : built_files())
-        EXPECT_NE(contents.find(" ./usr/" + path + "\n"), std::string::npos) << path << " is not in the package";
+        EXPECT_TRUE(contents.find(" ./usr/" + path + "\n") != std::string::npos || contents.find(" ./usr/" + path + " -> ") != std::string::npos)
+            << path << " is not in the package";
     EXPECT_NE(contents.find("-rwxr-xr-x root/root"), std::string::npos);
 }
 
