@@ -317,6 +317,32 @@ TEST_F(Window, ARefusedConnectionIsOneLineThatSaysSo)
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
 }
 
+TEST_F(Window, ADescriptorLimitThatStopsTheConnectionIsNamed)
+{
+    // Limits from too few to start the program at all up to enough for the window. A run ends at once
+    // on the waiting key wherever its window opens; where none opens, its one line names the limit.
+    ASSERT_TRUE(start_server(1280, 960));
+    std::ofstream(file("key")) << "q";
+    int refused = 0;
+    for (int limit = 3; limit <= 12; ++limit) {
+        SCOPED_TRACE("ulimit -n " + std::to_string(limit));
+        const int status = run_bash(on_screen("sh -c 'ulimit -n " + std::to_string(limit) + " && exec \"$0\"'") + " < " + file("key") +
+                                    " > /dev/null 2> " + file("errors"));
+        const std::string errors = read_file(file("errors"));
+        if (status == 127 && errors.find("error while loading shared libraries") != std::string::npos)
+            continue;
+        if (status == 0)
+            continue;
+        ++refused;
+        EXPECT_EQ(status, 1) << errors;
+        EXPECT_EQ(errors.rfind("attractor: nowhere to draw", 0), 0u) << errors;
+        EXPECT_NE(errors.find("cannot connect to the display " + server->display + ": Too many open files (at most " +
+                              std::to_string(limit) + ", ulimit -n)"), std::string::npos) << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    }
+    EXPECT_GT(refused, 0) << "no limit stopped the connection";
+}
+
 TEST_F(Window, TheTestServerIsReapedEvenWhenItEndedOnItsOwn)
 {
     // A server that died first is a zombie of this process until reaped: stop() must not wait for it forever.

@@ -23,12 +23,12 @@ std::vector<std::string> installed_files(const InstalledParts& parts)
     for (int size : ICON_SIZES)
         files.push_back(icon_path(size));
     if (parts.saver) {
-        for (const char* path : {"libexec/xscreensaver/attractor-saver", "share/xscreensaver/config/attractor-saver.xml",
+        for (const char* path : {"libexec/xscreensaver/attractor-saver", "games/attractor-saver", "share/xscreensaver/config/attractor-saver.xml",
                                  "share/man/man6/attractor-saver.6.gz", "share/applications/screensavers/attractor-saver.desktop"})
             files.push_back(path);
     }
     if (parts.dos) {
-        for (const char* name : {"ATTRACT.COM", "DOSTEST.COM"})
+        for (const char* name : {"ATTRACT.COM", "DOSTEST.COM", "dosbox.conf"})
             files.push_back(std::string("share/attractor/dos/") + name);
     }
     if (parts.web) {
