@@ -316,34 +316,21 @@ TEST_F(WaylandSaver, WallpaperUnderAFullScreenWindowCostsNoCpu)
     expect_quiet();
 }
 
-// Each output's two buffers are most of it; their pages become resident as the figure first reaches
-// their rows, which it has done for every row within about 20 s.
+// Each output's two buffers are most of it.
 TEST_F(WaylandSaver, ResidentSizeForTwoFullHdOutputsStaysSmallOnOneThread)
 {
     if (SANITIZED)
         GTEST_SKIP() << "the sanitizers' shadow memory and quarantine of freed blocks grow the resident size in this build";
     constexpr long MOST_KILOBYTES = 32 * 1024;
-    constexpr double ANIMATED_SECONDS = 20, SETTLED_SECONDS = 5, DEADLINE_SECONDS = 90, POLL_SECONDS = 0.5;
     start_compositor({{1920, 1080, 1}, {1920, 1080, 1}});
     auto saver = start_saver("-overlay");
     expect_frames_on({"HEADLESS-2", 1920, 1080});
-    const int pid = saver->pid();
-    const double started = monotonic_seconds();
-    double grown = started;
-    long most = resident_kilobytes(pid);
-    for (double now = started; now < started + DEADLINE_SECONDS && !(now - started >= ANIMATED_SECONDS && now - grown >= SETTLED_SECONDS);
-         now = monotonic_seconds()) {
-        ASSERT_FALSE(saver->wait_for_exit(POLL_SECONDS)) << read_file(file("errors"));
-        const long resident = resident_kilobytes(pid);
-        if (resident > most) {
-            most = resident;
-            grown = monotonic_seconds();
-        }
-    }
-    EXPECT_GT(most, 0);
-    EXPECT_LE(most, MOST_KILOBYTES);
-    EXPECT_EQ(thread_count(pid), 1);
-    RecordProperty("resident_kilobytes", static_cast<int>(most));
+    const std::optional<SettledResident> resident = settled_resident(*saver);
+    ASSERT_TRUE(resident) << read_file(file("errors"));
+    EXPECT_GT(resident->most_kilobytes, 0);
+    EXPECT_LE(resident->most_kilobytes, MOST_KILOBYTES) << "settled for " << resident->settled_seconds << " s";
+    EXPECT_EQ(thread_count(saver->pid()), 1);
+    RecordProperty("resident_kilobytes", static_cast<int>(resident->most_kilobytes));
     EXPECT_EQ(end_with_a_key(*saver), 0);
     expect_quiet();
 }

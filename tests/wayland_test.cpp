@@ -293,17 +293,11 @@ TEST_F(Wayland, AWindowOnAWorkspaceNotShownCostsNoCpuAndStillEndsOnAKey)
     EXPECT_EQ(read_file(file("errors")), "");
 }
 
-// The frame's pixels, two buffers of them, are most of it. Their pages become resident as the figure
-// first reaches their rows, which it has done for every row within about 20 s.
+// The frame's pixels, two buffers of them, are most of it.
 struct ResidentLimit {
     int width, height;
     long most_kilobytes;
 };
-
-constexpr double ANIMATED_SECONDS = 20;    // before the size counts as settled
-constexpr double SETTLED_SECONDS = 5;      // without growth
-constexpr double RESIDENT_DEADLINE = 90;   // for settling, even under load
-constexpr double RESIDENT_POLL_SECONDS = 0.5;
 
 class WaylandResident : public Wayland, public ::testing::WithParamInterface<ResidentLimit> {};
 
@@ -313,24 +307,12 @@ TEST_P(WaylandResident, ResidentSizeStaysSmallOnOneThreadInSteadyState)
         GTEST_SKIP() << "the sanitizers' shadow memory and quarantine of freed blocks grow the resident size in this build";
     start_compositor(false, 1, GetParam().width, GetParam().height);
     auto program = start_program(frozen_on_output());
-    const int pid = program->pid();
-    const double started = monotonic_seconds();
-    double grown = started;
-    long most = resident_kilobytes(pid);
-    for (double now = started; now < started + RESIDENT_DEADLINE && !(now - started >= ANIMATED_SECONDS && now - grown >= SETTLED_SECONDS);
-         now = monotonic_seconds()) {
-        ASSERT_FALSE(program->wait_for_exit(RESIDENT_POLL_SECONDS)) << read_file(file("errors"));
-        const long resident = resident_kilobytes(pid);
-        if (resident > most) {
-            most = resident;
-            grown = monotonic_seconds();
-        }
-    }
-    const double settled_for = monotonic_seconds() - grown;
-    EXPECT_GT(most, 0);
-    EXPECT_LE(most, GetParam().most_kilobytes) << "settled for " << settled_for << " s";
-    EXPECT_EQ(thread_count(pid), 1);
-    RecordProperty("resident_kilobytes", static_cast<int>(most));
+    const std::optional<SettledResident> resident = settled_resident(*program);
+    ASSERT_TRUE(resident) << read_file(file("errors"));
+    EXPECT_GT(resident->most_kilobytes, 0);
+    EXPECT_LE(resident->most_kilobytes, GetParam().most_kilobytes) << "settled for " << resident->settled_seconds << " s";
+    EXPECT_EQ(thread_count(program->pid()), 1);
+    RecordProperty("resident_kilobytes", static_cast<int>(resident->most_kilobytes));
     EXPECT_EQ(end_with_a_key(*program), 0);
 }
 

@@ -95,3 +95,11 @@ CpuShares cpu_shares(int program, int server, double seconds);
 long resident_kilobytes(int pid);
 // How many threads a process has, or -1.
 int thread_count(int pid);
+// The largest resident size a running program reaches: polled until it has animated for 20 s and not
+// grown for 5 s since (or until the tests' deadline has passed after those 20 s), for a program whose buffers become resident as
+// the figure first reaches their rows. Empty if the program ended meanwhile.
+struct SettledResident {
+    long most_kilobytes;
+    double settled_seconds;
+};
+std::optional<SettledResident> settled_resident(Background& program);
