@@ -62,6 +62,18 @@ void advance_channels(Channels& channels)
         channel.phase += channel.rate;
 }
 
+bool channels_stalled(const Channels& channels)
+{
+    for (const AngleChannel& channel : channels.channel) {
+        // Rounded to single precision through memory, as advance_channels's store rounds it: on a
+        // coprocessor that carries the sum wider, an unrounded sum would never equal the phase.
+        const volatile float advanced = channel.phase + channel.rate;
+        if (channel.rate != 0.0f && advanced == channel.phase)
+            return true;
+    }
+    return false;
+}
+
 void regulate_zoom(float& zoom, bool missed)
 {
     if (missed && zoom > ZOOM_MIN)

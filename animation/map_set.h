@@ -40,5 +40,10 @@ MapSet compute_maps(const Channels& channels, float zoom);
 
 void advance_channels(Channels& channels);
 
+// Whether the next advance_channels would leave a channel with a rate other than zero where it is: its
+// phase has grown so large that the rate is at most half the step between neighbouring floats there
+// (exactly half rounds to the even neighbour, so it stands still on an even float).
+bool channels_stalled(const Channels& channels);
+
 // After each frame: shrink one step after a frame that missed, unless already small; otherwise grow towards the maximum.
 void regulate_zoom(float& zoom, bool missed);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 #include "platform/linux/braille.h"
+#include "tests/support/frame_pixels.h"
 #include "tests/support/reference.h"
 
 namespace {
@@ -23,11 +24,6 @@ std::vector<uint8_t> render(const FrameBuffer& frame, const PictureLayout& layou
 bool dot_lit(const std::vector<uint8_t>& cells, const PictureLayout& layout, int x, int y)
 {
     return (cells[static_cast<size_t>(y / 4 * layout.columns + x / 2)] & DOT_BIT[y % 4][x % 2]) != 0;
-}
-
-bool pixel_lit(const FrameBuffer& frame, int column, int row)
-{
-    return (frame.bytes[row * FRAME_STRIDE + column / 8] & (0x80 >> column % 8)) != 0;
 }
 
 // The pixels dot number `dot` of `dots` covers along an axis: at least one.

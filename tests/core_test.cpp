@@ -85,6 +85,33 @@ TEST(MapSet, ZeroRateKeepsThePhase)
     EXPECT_EQ(channels.channel[1].phase, 1.5f + 0.025f);
 }
 
+TEST(MapSet, ChannelsStallWhereTheirRateNoLongerMovesThePhase)
+{
+    struct Case { float phase; float rate; bool stalled; };
+    const Case cases[] = {
+        {3.14f, 0.025f, false},
+        {4095.99976f, 1.0f / 8000, false},  // moves, a whole float step at a time
+        {4096.0f, 1.0f / 8000, true},
+        {-4096.0f, -1.0f / 8000, true},
+        {4096.0f, -1.0f / 8000, false},     // towards zero, where the floats are denser
+        {1e30f, 0.0f, false},               // nothing is meant to move it
+        // A rate of exactly half the step: a tie, rounded to the even neighbour, so it stands still
+        // only on an even float and moves two steps from an odd one.
+        {262144.0f, 1.0f / 64, true},
+        {262144.03125f, 1.0f / 64, false},
+    };
+    for (const Case& c : cases) {
+        Channels channels{};
+        for (AngleChannel& channel : channels.channel)
+            channel = {1.0f, 0.01f};
+        channels.channel[CHANNEL_COUNT - 1] = {c.phase, c.rate};
+        EXPECT_EQ(channels_stalled(channels), c.stalled) << "phase " << c.phase << " rate " << c.rate;
+        const Channels before = channels;
+        advance_channels(channels);
+        EXPECT_EQ(channels.channel[CHANNEL_COUNT - 1].phase == before.channel[CHANNEL_COUNT - 1].phase, c.stalled || c.rate == 0.0f);
+    }
+}
+
 TEST(MapSet, RegulateZoomBranches)
 {
     struct Case { float zoom; bool missed; float expected; };

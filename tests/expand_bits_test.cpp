@@ -6,16 +6,12 @@
 #include <memory>
 #include <vector>
 #include "platform/expand_bits.h"
+#include "tests/support/frame_pixels.h"
 
 namespace {
 
 constexpr int PADDED_PITCH = FRAME_WIDTH + 24;
 constexpr uint32_t PADDING = 0x12345678u;
-
-bool lit(const FrameBuffer& frame, int column, int row)
-{
-    return (frame.bytes[row * FRAME_STRIDE + column / 8] >> (7 - column % 8) & 1) != 0;
-}
 
 void expect_expanded(const FrameBuffer& frame, int pitch)
 {
@@ -24,7 +20,7 @@ void expect_expanded(const FrameBuffer& frame, int pitch)
     int wrong = 0;
     for (int row = 0; row < FRAME_HEIGHT; ++row) {
         for (int column = 0; column < pitch; ++column) {
-            const uint32_t expected = column >= FRAME_WIDTH ? PADDING : lit(frame, column, row) ? LIT_PIXEL : UNLIT_PIXEL;
+            const uint32_t expected = column >= FRAME_WIDTH ? PADDING : pixel_lit(frame, column, row) ? LIT_PIXEL : UNLIT_PIXEL;
             const uint32_t got = pixels[static_cast<size_t>(row) * static_cast<size_t>(pitch) + static_cast<size_t>(column)];
             if (got != expected && ++wrong <= 5)
                 ADD_FAILURE() << "pixel (" << column << ", " << row << ") is " << std::hex << got << ", not " << expected;

@@ -46,6 +46,7 @@ void restore_text_mode()
 
 uint16_t clock_seconds()
 {
+    const bool first = log.calls.find('C') == std::string::npos;
     log.calls += 'C';
-    return script.seed;
+    return first ? script.seed : script.later_seed;
 }

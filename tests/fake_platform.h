@@ -9,6 +9,7 @@ namespace fake {
 
 struct Script {
     uint16_t seed = 0;
+    uint16_t later_seed = 0;  // what the clock says when it is read again
     int key_after = 0;  // key_waiting turns true once this many frames after the blank one were presented
 };
 

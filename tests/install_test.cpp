@@ -171,7 +171,7 @@ TEST_F(Installed, TheDesktopEntrysCommandNeverWritesTheStreamToTheSessionsOutput
                                 " < /dev/null > " + log + " 2>&1");
     EXPECT_EQ(status, 1);
     const std::string written = read_file(log);
-    EXPECT_TRUE(written == "attractor: nowhere to draw: standard output is not a pipe, a file or a terminal, and no window opens\n")
+    EXPECT_TRUE(written == "attractor: nowhere to draw: standard output is not a pipe, a stream socket, a file or a terminal, and no window opens\n")
         << "the session's output holds " << written.size() << " bytes: " << written.substr(0, 120);
 }
 
@@ -248,8 +248,10 @@ TEST_F(Package, InfoShowsTheDependenciesOfTheBinary)
 TEST_F(Package, ContentsListEveryInstalledFile)
 {
     const std::string contents = text("dpkg-deb --contents " + deb);
+    // A link is listed with its target after it.
     for (const std::string& path : built_files())
-        EXPECT_NE(contents.find(" ./usr/" + path + "\n"), std::string::npos) << path << " is not in the package";
+        EXPECT_TRUE(contents.find(" ./usr/" + path + "\n") != std::string::npos || contents.find(" ./usr/" + path + " -> ") != std::string::npos)
+            << path << " is not in the package";
     EXPECT_NE(contents.find("-rwxr-xr-x root/root"), std::string::npos);
 }
 

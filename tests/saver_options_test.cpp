@@ -37,6 +37,11 @@ TEST(SaverOptions, AcceptsTheModuleOptionsInBothSpellings)
         {{"--window"}, Target::own, 0, -1},
         {{"-root", "-window"}, Target::own, 0, -1},
         {{"-window", "-root"}, Target::given, 0, -1},
+        {{"-overlay"}, Target::overlay, 0, -1},
+        {{"--overlay", "-output", "DP-2"}, Target::overlay, 0, -1},
+        {{"-overlay", "-root"}, Target::given, 0, -1},
+        {{"-root", "-overlay"}, Target::overlay, 0, -1},
+        {{"-overlay", "-window-id", "12"}, Target::window_id, 12, -1},
         {{"-window-id", "0x2A00003"}, Target::window_id, 0x2A00003, -1},
         {{"--window-id", "0X2a00003"}, Target::window_id, 0x2A00003, -1},
         {{"-window-id", "44040195"}, Target::window_id, 44040195, -1},
@@ -73,6 +78,47 @@ TEST(SaverOptions, TakesTheDisplayAndAskForHelp)
     EXPECT_TRUE(parse({"-h"}).options.help);
 }
 
+TEST(SaverOptions, TakesTheOutput)
+{
+    EXPECT_EQ(parse({"-overlay", "-output", "HEADLESS-2"}).options.output_name, "HEADLESS-2");
+    EXPECT_EQ(parse({"--output", "DP-1"}).options.output_name, "DP-1");
+    EXPECT_EQ(parse({"-overlay"}).options.output_name, "");
+}
+
+// Wayland only where a compositor's socket is named and X is told no window in any of its ways.
+struct Chosen {
+    std::vector<const char*> words;
+    const char* wayland_display;
+    const char* xscreensaver_window;
+    bool wayland;
+};
+
+TEST(SaverOptions, TakesWaylandOnlyWhenNoXWindowIsGiven)
+{
+    const Chosen cases[] = {
+        {{}, "wayland-1", nullptr, true},
+        {{"-overlay"}, "wayland-1", nullptr, true},
+        {{"-window"}, "wayland-1", "", true},
+        {{"-overlay", "-output", "DP-1"}, "/run/user/1000/wayland-0", nullptr, true},
+        {{}, nullptr, nullptr, false},
+        {{"-overlay"}, "", nullptr, false},
+        {{"-root"}, "wayland-1", "0x2A00003", false},
+        {{"-window-id", "0x2A00003"}, "wayland-1", nullptr, false},
+        {{"-display", ":0"}, "wayland-1", nullptr, false},
+        {{"-display", ""}, "wayland-1", nullptr, false},
+    };
+    for (const Chosen& chosen : cases) {
+        std::string words;
+        for (const char* word : chosen.words)
+            words += std::string(word) + " ";
+        SCOPED_TRACE(words + "WAYLAND_DISPLAY=" + (chosen.wayland_display != nullptr ? chosen.wayland_display : "(unset)") +
+                     " XSCREENSAVER_WINDOW=" + (chosen.xscreensaver_window != nullptr ? chosen.xscreensaver_window : "(unset)"));
+        const Parsed parsed = parse(chosen.words);
+        ASSERT_TRUE(parsed.ok) << parsed.fault;
+        EXPECT_EQ(on_wayland(parsed.options, chosen.wayland_display, chosen.xscreensaver_window), chosen.wayland);
+    }
+}
+
 struct Refused {
     std::vector<const char*> words;
     const char* fault;
@@ -92,6 +138,8 @@ TEST(SaverOptions, RefusesUnknownOptionsAndBadValuesWithOneLine)
         {{"--delay"}, "option --delay needs a number of microseconds", true},
         {{"-visual"}, "option -visual needs a value", true},
         {{"-display"}, "option -display needs a value", true},
+        {{"-overlay", "-output"}, "option -output needs a value", true},
+        {{"-overlay="}, "unknown option -overlay=", true},
         {{"-window-id", "zz"}, "not a window id: zz", false},
         {{"-window-id", "0x"}, "not a window id: 0x", false},
         {{"-window-id", "0"}, "not a window id: 0", false},

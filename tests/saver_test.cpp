@@ -17,6 +17,7 @@
 #include "tests/support/process.h"
 #include "tests/support/screen_frame.h"
 #include "tests/support/screensaver_daemon.h"
+#include "tests/support/shown_frames.h"
 #include "tests/support/stream_frames.h"
 
 namespace {
@@ -62,7 +63,7 @@ protected:
     // The module on the test's screen under the frozen clock of SEED, standard output and errors to files.
     std::unique_ptr<Background> start_saver(const std::string& arguments, const std::string& environment = "")
     {
-        const std::string command = "env DISPLAY=" + server->display + " FAKETIME_DONT_FAKE_MONOTONIC=1 " + environment + " " +
+        const std::string command = "env -u WAYLAND_DISPLAY DISPLAY=" + server->display + " FAKETIME_DONT_FAKE_MONOTONIC=1 " + environment + " " +
                                     frozen_clock(SEED, SAVER + " " + arguments);
         return std::make_unique<Background>(command + " < /dev/null > " + file("output") + " 2> " + file("errors"), dir);
     }
@@ -217,19 +218,57 @@ TEST_F(GivenWindow, ShowsAtMostOneFramePerPeriodAndKeepsAnimating)
     for (const Case& pace : {Case{"", 60}, Case{"-delay 100000", 10}}) {
         SCOPED_TRACE(pace.arguments);
         auto saver = start_saver(std::string(pace.arguments) + " -window-id " + window->hex());
-        const int first = frame_shown_after(0, {1280, 960});
-        const double start = monotonic_seconds();
-        sleep_seconds(1.5);
-        const int second = frame_shown_after(first, {1280, 960});
-        const double elapsed = monotonic_seconds() - start;
-        ASSERT_GT(first, 0);
-        ASSERT_GT(second, first) << "the picture did not move";
-        // Generous: a quarter more than the pace allows, and two frames for where the shots fell.
-        EXPECT_LE(second - first, static_cast<int>(pace.per_second * 1.25 * elapsed) + 2) << "over " << elapsed << " s";
+        expect_paced([&](int after) { return frame_shown_after(after, {1280, 960}); }, pace.per_second, 1.5);
         kill(saver->pid(), SIGTERM);
         EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 0);
         expect_quiet();
     }
+}
+
+// A real Xorg (the dummy driver, as root) whose monitor refreshes 85 times a second: without -delay the
+// module shows one frame per refresh but at most 60 a second, the VGA mode's rate, as every other
+// display does; an explicit -delay still sets the pace, faster too.
+TEST_F(Saver, OnAFasterMonitorShowsAtMostSixtyFramesASecondUnlessTheDelaySaysOtherwise)
+{
+    if (!have_command("Xorg") || !have_command("xrandr"))
+        GTEST_SKIP() << "Xorg or xrandr is not installed";
+    if (geteuid() != 0)
+        GTEST_SKIP() << "Xorg takes a configuration of the test's own only from root";
+    if (run_bash("ls /usr/lib/xorg/modules/drivers/dummy_drv.so > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "the dummy video driver is not installed (xserver-xorg-video-dummy)";
+    server = std::make_unique<XServer>(XServer::DummyXorg{}, 1280, 1024, dir);
+    if (server->display.empty())
+        GTEST_SKIP() << "Xorg did not start here: " << trimmed(read_file(server->log)).substr(0, 400);
+    const std::string xrandr = "DISPLAY=" + server->display + " xrandr ";
+    ASSERT_EQ(run_bash(xrandr + "--newmode attractor-1280x1024-85 157.50 1280 1344 1504 1728 1024 1025 1028 1072 +hsync +vsync && " + xrandr +
+                       "--addmode DUMMY0 attractor-1280x1024-85 && " + xrandr + "--output DUMMY0 --mode attractor-1280x1024-85 --pos 0x0"),
+              0);
+    frames = stream_frames(ATTRACTOR, SEED, STREAM_FRAMES, dir);
+    ASSERT_EQ(frames.size(), static_cast<size_t>(STREAM_FRAMES));
+    const TestWindow window(*server, Area{1280, 960});
+    ASSERT_NE(window.connection, nullptr);
+    run_bash("DISPLAY=" + server->display + " xdotool mousemove 1279 1023");
+    constexpr double MEASURED_SECONDS = 3, MOST_PER_SECOND = 60;
+    auto shown_after = [&](int after) { return frame_shown_after(after, {1280, 960}); };
+    {
+        auto saver = start_saver("-window-id " + window.hex());
+        expect_paced(shown_after, MOST_PER_SECOND, MEASURED_SECONDS);
+        kill(saver->pid(), SIGTERM);
+        EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 0);
+        expect_quiet();
+    }
+    // 200 a second asked for: more than 60 come, so the screenshots can tell a faster pace.
+    auto saver = start_saver("-delay 5000 -window-id " + window.hex());
+    const double start = monotonic_seconds();
+    const int first = shown_after(0);
+    sleep_seconds(MEASURED_SECONDS);
+    const int second = shown_after(first);
+    const double elapsed = monotonic_seconds() - start;
+    ASSERT_GT(first, 0);
+    EXPECT_GT(second - first, static_cast<int>(MOST_PER_SECOND * 1.25 * elapsed) + 2) << "over " << elapsed << " s";
+    kill(saver->pid(), SIGTERM);
+    EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 0);
+    expect_quiet();
 }
 
 // The frame a screenshot shows in a 1280 x 960 window at (x, 0) for any x of `places`, or -1.
@@ -388,8 +427,8 @@ TEST_F(Saver, ItsOwnWindowEndsOnAKeyOrItsCloseButton)
 TEST_F(Saver, CommandLineErrorsAreOneLineAndStatusOne)
 {
     ASSERT_TRUE(start_server());
-    const std::string usage = "; usage: attractor-saver [-root | -window | -window-id ID] [-delay MICROSECONDS] [-display NAME] "
-                              "[-mono] [-install] [-visual ID] [-fps]\n";
+    const std::string usage = "; usage: attractor-saver [-root | -overlay | -window | -window-id ID] [-output NAME] [-delay MICROSECONDS] "
+                              "[-display NAME] [-mono] [-install] [-visual ID] [-fps]\n";
     struct Case {
         std::string environment, arguments;
         int status;
@@ -409,6 +448,17 @@ TEST_F(Saver, CommandLineErrorsAreOneLineAndStatusOne)
         {"-u DISPLAY", "-root", 1, "attractor-saver: cannot open the display (DISPLAY is not set)\n"},
         {display, "-display :999 -root", 1, "attractor-saver: cannot open the display :999\n"},
         {display, "--help", 0, usage.substr(2)},
+        {display, "-output", 1, "attractor-saver: option -output needs a value" + usage},
+        {display, "-output HEADLESS-1", 1, "attractor-saver: -output names a Wayland output; on X the module draws where it is told\n"},
+        // A compositor's socket named, yet X is told a window another way: X it is.
+        {display + " WAYLAND_DISPLAY=wayland-nowhere XSCREENSAVER_WINDOW=0x7ffffff", "-overlay", 1, "attractor-saver: no window 0x7ffffff on the display\n"},
+        {display + " WAYLAND_DISPLAY=wayland-nowhere", "-window-id 0x7ffffff", 1, "attractor-saver: no window 0x7ffffff on the display\n"},
+        {display + " WAYLAND_DISPLAY=wayland-nowhere", "-display :999", 1, "attractor-saver: cannot open the display :999\n"},
+        // Wayland it is, but no compositor answers.
+        {display + " WAYLAND_DISPLAY=wayland-nowhere XDG_RUNTIME_DIR=" + dir.path, "-overlay", 1,
+         "attractor-saver: cannot connect to the Wayland compositor wayland-nowhere (No such file or directory)\n"},
+        {"-u XDG_RUNTIME_DIR " + display + " WAYLAND_DISPLAY=wayland-nowhere", "", 1,
+         "attractor-saver: WAYLAND_DISPLAY is set but XDG_RUNTIME_DIR, where its socket is, is not\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.environment + " " + c.arguments);

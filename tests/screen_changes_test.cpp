@@ -8,16 +8,12 @@
 #include <string>
 #include <vector>
 #include "platform/screen_changes.h"
+#include "tests/support/frame_pixels.h"
 #include "tests/support/screen_frame.h"
 
 namespace {
 
 constexpr int64_t RASTER_LIMIT = 3840 * 2160;  // screens up to this many pixels are painted whole
-
-bool lit(const FrameBuffer& frame, int column, int row)
-{
-    return (frame.bytes[row * FRAME_STRIDE + column / 8] >> (7 - column % 8) & 1) != 0;
-}
 
 void put(FrameBuffer& frame, int column, int row, bool on)
 {
@@ -37,7 +33,7 @@ std::vector<int> frame_index_of(int screen, int offset, int span, int parts)
 
 bool changes(const FrameBuffer& shown, const FrameBuffer& next, int column, int row)
 {
-    return lit(shown, column, row) != lit(next, column, row);
+    return pixel_lit(shown, column, row) != pixel_lit(next, column, row);
 }
 
 struct Model {
@@ -64,7 +60,7 @@ struct Model {
         std::vector<uint8_t> screen(column_of.size() * row_of.size(), 0);
         for (size_t y = 0; y < row_of.size(); ++y)
             for (size_t x = 0; x < column_of.size(); ++x)
-                if (row_of[y] >= 0 && column_of[x] >= 0 && lit(frame, column_of[x], row_of[y]))
+                if (row_of[y] >= 0 && column_of[x] >= 0 && pixel_lit(frame, column_of[x], row_of[y]))
                     screen[y * column_of.size() + x] = 1;
         return screen;
     }
@@ -147,7 +143,7 @@ void expect_exact_cover(const Model& model, const FrameBuffer& shown, const Fram
     for (int row = 0; row < FRAME_HEIGHT; ++row)
         for (int column = 0; column < FRAME_WIDTH; ++column) {
             const bool shows = model.column_shown[static_cast<size_t>(column)] && model.row_shown[static_cast<size_t>(row)];
-            const int expected = shows && lit(shown, column, row) != lit(next, column, row) ? 1 : 0;
+            const int expected = shows && pixel_lit(shown, column, row) != pixel_lit(next, column, row) ? 1 : 0;
             const int got = covered[static_cast<size_t>(row * FRAME_WIDTH + column)];
             if (got != expected && ++faults <= 5)
                 ADD_FAILURE() << "frame pixel (" << column << ", " << row << ") drawn " << got << " times, not " << expected;
@@ -225,9 +221,9 @@ void make_frames(Frames kind, FrameBuffer& shown, FrameBuffer& next)
         // Runs at both ends of rows and across the 64-pixel words the rows are compared in.
         for (const int row : {0, 1, 240, 479})
             for (const int column : {0, 1, 62, 63, 64, 65, 127, 128, 320, 575, 576, 638, 639})
-                put(next, column, row, !lit(next, column, row));
+                put(next, column, row, !pixel_lit(next, column, row));
         for (int column = 0; column < FRAME_WIDTH; ++column)
-            put(next, column, 300, !lit(shown, column, 300) || column % 100 == 0);
+            put(next, column, 300, !pixel_lit(shown, column, 300) || column % 100 == 0);
         break;
     case Frames::scattered:
         scatter.light(next, 2000, false);

@@ -2,12 +2,15 @@
 // a waiting key, a reader that goes away, a failing write and a missing display end the run.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <memory>
+#include <utility>
 #include <vector>
 #include "tests/support/crc32.h"
 #include "tests/support/pbm_stream.h"
@@ -58,6 +61,23 @@ TEST_F(Stream, FfmpegDecodesTheStreamToTheSameFrames)
     EXPECT_EQ(decoded, expected);
 }
 
+TEST_F(Stream, TheReadmesVideoRecipeMakesVideoEveryPlayerPlays)
+{
+    if (!have_command("ffmpeg") || !have_command("ffprobe"))
+        GTEST_SKIP() << "ffmpeg is not installed";
+    // The command as the README gives it, with the build's program and a scratch folder for the video.
+    const std::string readme = read_file(std::string(ATTRACTOR_SOURCE_DIR) + "/README.md");
+    const std::string program = "build/attractor < /dev/null | ffmpeg ";
+    const size_t start = readme.find(program, readme.find("## Recording a video"));
+    ASSERT_NE(start, std::string::npos) << "the README's recipe";
+    std::string recipe = readme.substr(start, readme.find('\n', start) - start);
+    recipe.replace(0, std::string("build/attractor").size(), BIN);
+    ASSERT_EQ(run_bash("set -o pipefail; cd " + dir.path + " && " + recipe + " 2> " + file("ffmpeg-log")), 0) << read_file(file("ffmpeg-log"));
+    EXPECT_EQ(command_output("ffprobe -v error -select_streams v:0 -show_entries stream=pix_fmt,width,height,nb_frames -of default=noprint_wrappers=1 " +
+                             file("out.mp4")),
+              "width=640\nheight=480\npix_fmt=yuv420p\nnb_frames=600\n");
+}
+
 TEST_F(Stream, AWaitingKeyGivesTheBlankFrameAndOneFrameAndStaysUnread)
 {
     std::ofstream(file("keys")) << "q\n";
@@ -86,6 +106,59 @@ TEST_F(Stream, AFailingWriteNamesTheErrorAndExitsOne)
     EXPECT_EQ(read_file(file("errors")), "attractor: cannot write a frame: File too large\n");
 }
 
+// Runs `command` by bash with standard output on `write_end`, reads up to `wanted` bytes from `read_end`
+// (waiting `pause` microseconds before each read), closes it and waits for the command: its exit status
+// (or -1 when it did not exit) and the bytes read.
+std::pair<int, std::string> read_output(int write_end, int read_end, const std::string& command, size_t wanted, useconds_t pause = 0)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(write_end, 1);
+        close(read_end);
+        close(write_end);
+        execl("/bin/bash", "bash", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(write_end);
+    std::string output;
+    char chunk[16384];
+    while (output.size() < wanted) {
+        if (pause > 0)
+            usleep(pause);
+        const ssize_t got = read(read_end, chunk, std::min(sizeof chunk, wanted - output.size()));
+        if (got <= 0)
+            break;
+        output.append(chunk, static_cast<size_t>(got));
+    }
+    close(read_end);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+TEST_F(Stream, WhereNoThreadCanStartTheLoopWritesTheSameImages)
+{
+    if (SANITIZED)
+        GTEST_SKIP() << "the sanitizers' shadow memory needs more address space than the limit leaves";
+    // glibc makes a thread's stack as large as the stack limit: with 1 GB of it, no thread fits in 200 MB
+    // of address space, where the program itself (some 20 MB) starts with room to spare. As the tight
+    // limit of a small machine, without depending on how much this build maps at start.
+    const int frames = 30;
+    const std::string limits = "ulimit -s 1000000 && ulimit -v 200000 && ";
+    if (have_command("python3")) {
+        ASSERT_NE(run_bash(limits + "python3 -c 'import threading; threading.Thread(target=print).start()' 2> /dev/null"), 0)
+            << "a thread still starts under these limits";
+    }
+    const std::string command = "set -o pipefail; " + limits + frozen_clock(2026, BIN) + " < /dev/null 2> " + file("errors") + " | head -c " +
+                                std::to_string((frames + 1) * PBM_IMAGE_BYTES) + " > " + file("stream");
+    EXPECT_EQ(run_bash(command), 0);
+    EXPECT_EQ(read_file(file("errors")), "");
+    EXPECT_EQ(stream_frame_crcs(read_file(file("stream"))), frame_crcs(2026, frames));
+    // A failing write is still told, by the loop itself.
+    EXPECT_EQ(run_bash("trap '' XFSZ; ulimit -f 60 && " + limits + BIN + " < /dev/null > " + file("stream") + " 2> " + file("errors")), 1);
+    EXPECT_EQ(read_file(file("errors")), "attractor: cannot write a frame: File too large\n");
+}
+
 TEST_F(Stream, ANonBlockingPipeStillGetsEveryByte)
 {
     // Another process sharing the pipe (a player, a multiplexer) may set O_NONBLOCK on it: a full pipe then
@@ -95,31 +168,50 @@ TEST_F(Stream, ANonBlockingPipeStillGetsEveryByte)
     ASSERT_EQ(pipe(pipe_ends), 0);
     ASSERT_EQ(fcntl(pipe_ends[1], F_SETFL, O_NONBLOCK), 0);
     const std::string command = frozen_clock(2026, BIN) + " < /dev/null 2> " + file("errors");
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(pipe_ends[1], 1);
-        close(pipe_ends[0]);
-        close(pipe_ends[1]);
-        execl("/bin/bash", "bash", "-c", command.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(pipe_ends[1]);
-    std::string stream;
-    const size_t wanted = static_cast<size_t>(frames + 1) * PBM_IMAGE_BYTES;
-    char chunk[16384];
-    while (stream.size() < wanted) {
-        usleep(2000);
-        const ssize_t got = read(pipe_ends[0], chunk, std::min(sizeof chunk, wanted - stream.size()));
-        if (got <= 0)
-            break;
-        stream.append(chunk, static_cast<size_t>(got));
-    }
-    close(pipe_ends[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    const auto [status, stream] = read_output(pipe_ends[1], pipe_ends[0], command, static_cast<size_t>(frames + 1) * PBM_IMAGE_BYTES, 2000);
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(read_file(file("errors")), "");
     EXPECT_EQ(stream_frame_crcs(stream), frame_crcs(2026, frames));
+}
+
+TEST_F(Stream, AStreamSocketGetsTheSameBytesAsAPipe)
+{
+    // As from socat, inetd or a service manager's socket: the reader closing its end after some frames
+    // ends the run with status 0, the same as a pipe's.
+    const int frames = 12;
+    const size_t wanted = static_cast<size_t>(frames + 1) * PBM_IMAGE_BYTES;
+    const std::string command = frozen_clock(2026, BIN) + " < /dev/null 2> " + file("errors");
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    const auto [pipe_status, piped] = read_output(pipe_ends[1], pipe_ends[0], command, wanted);
+    ASSERT_EQ(pipe_status, 0);
+    ASSERT_EQ(stream_frame_crcs(piped), frame_crcs(2026, frames));
+    for (const bool unread_on_close : {false, true}) {
+        SCOPED_TRACE(unread_on_close ? "closed with images unread" : "closed after whole images");
+        int sockets[2];
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+        const size_t reading = unread_on_close ? wanted - 1000 : wanted;
+        const auto [status, received] = read_output(sockets[1], sockets[0], command, reading);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(read_file(file("errors")), "");
+        EXPECT_EQ(received, piped.substr(0, reading));
+    }
+}
+
+TEST_F(Stream, TheServiceManagersJournalIsNoPlaceForImages)
+{
+    // JOURNAL_STREAM names standard output's socket as the journal's: nothing is written on it, and
+    // without a desktop there is nowhere to draw.
+    int sockets[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+    struct stat socket_status;
+    ASSERT_EQ(fstat(sockets[1], &socket_status), 0);
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY JOURNAL_STREAM=" + std::to_string(socket_status.st_dev) + ":" +
+                                std::to_string(socket_status.st_ino) + " " + BIN + " < /dev/null 2> " + file("errors");
+    const auto [status, received] = read_output(sockets[1], sockets[0], command, PBM_IMAGE_BYTES);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(received, "");
+    EXPECT_EQ(read_file(file("errors")).rfind("attractor: nowhere to draw", 0), 0u) << read_file(file("errors"));
 }
 
 TEST_F(Stream, ASignalIgnoredAtStartStaysIgnored)

@@ -17,6 +17,7 @@
 #include "tests/support/desktop.h"
 #include "tests/support/process.h"
 #include "tests/support/screen_frame.h"
+#include "tests/support/shown_frames.h"
 #include "tests/support/stream_frames.h"
 
 namespace {
@@ -30,6 +31,7 @@ constexpr double END_SECONDS = 5;     // a run told to end has ended by then
 constexpr int SIGNAL_STATUS = 128 + SIGTERM;
 constexpr int STREAM_FRAMES = 1500;   // more than the window shows before the last screenshot
 constexpr int REFRESH_HZ = 60;        // the headless output's refresh rate
+constexpr double PACE_SECONDS = 1.5;  // frames are counted over this long
 constexpr double MEASURE_SECONDS = 3;
 constexpr double HIDDEN_CPU_SHARE = 0.02;  // of one core, for a window shown nowhere
 // Twice the frame: each frame pixel is a 2 x 2 block, with no bars.
@@ -110,22 +112,9 @@ protected:
 
     Shown shown() const { return frame_shown(compositor->screenshot(), compositor->width, compositor->height); }
 
-    // The first screenshot by `take` that shows a frame after the blank one.
-    template <typename Take>
-    static Shown first_frame_shown(const std::vector<uint32_t>& frames, Take take)
-    {
-        const double deadline = monotonic_seconds() + START_SECONDS;
-        Shown now = take();
-        while (frame_index(now, frames) <= 0 && monotonic_seconds() < deadline) {
-            sleep_seconds(0.2);
-            now = take();
-        }
-        return now;
-    }
-
     Shown first_frame_shown(const std::vector<uint32_t>& frames) const
     {
-        return first_frame_shown(frames, [this] { return shown(); });
+        return ::first_frame_shown(frames, [this] { return shown(); }, START_SECONDS);
     }
 
     // Pressed again until the run ends: the first may come before the program has its keyboard.
@@ -142,18 +131,15 @@ protected:
         ASSERT_EQ(frames.size(), static_cast<size_t>(STREAM_FRAMES));
         auto program = start_program(command);
         const Shown first = first_frame_shown(frames);
-        const double first_taken = monotonic_seconds();
         EXPECT_EQ(first.fault, "");
-        const int first_index = frame_index(first, frames);
-        EXPECT_GT(first_index, 0) << "the output shows none of the first " << STREAM_FRAMES << " frames after the blank one";
-        sleep_seconds(1.5);
-        const Shown second = shown();
-        const double elapsed = monotonic_seconds() - first_taken;
-        EXPECT_EQ(second.fault, "");
-        const int second_index = frame_index(second, frames);
-        EXPECT_GT(second_index, first_index) << "the picture did not move on";
-        // Generous: a quarter more than the refresh rate allows, and two frames for where the shots fell.
-        EXPECT_LE(second_index - first_index, static_cast<int>(REFRESH_HZ * 1.25 * elapsed) + 2) << "over " << elapsed << " s";
+        EXPECT_GT(frame_index(first, frames), 0) << "the output shows none of the first " << STREAM_FRAMES << " frames after the blank one";
+        expect_paced(
+            [&](int) {
+                const Shown now = shown();
+                EXPECT_EQ(now.fault, "");
+                return frame_index(now, frames);
+            },
+            REFRESH_HZ, PACE_SECONDS);
         EXPECT_EQ(end_with_a_key(*program), 0) << read_file(file("errors"));
     }
 };
@@ -429,7 +415,7 @@ TEST_F(Wayland, KwinAtAFractionalScaleShowsTheStreamsFramesInDevicePixels)
     const std::vector<uint32_t> frames = stream_frames(BIN, SEED, STREAM_FRAMES, dir);
     auto program = start_in_background(frozen_on_output(kwin));
     auto take = [&] { return frame_shown(kwin.screenshot(KWIN_SCREENSHOT, KWIN_DEVICE_WIDTH, KWIN_DEVICE_HEIGHT), KWIN_DEVICE_WIDTH, KWIN_DEVICE_HEIGHT); };
-    const Shown first = first_frame_shown(frames, take);
+    const Shown first = ::first_frame_shown(frames, take, START_SECONDS);
     EXPECT_EQ(first.fault, "");
     const int first_index = frame_index(first, frames);
     EXPECT_GT(first_index, 0) << read_file(file("errors"));

@@ -12,6 +12,7 @@
 #include "tests/support/process.h"
 #include "tests/support/reference.h"
 #include "tests/support/screen_frame.h"
+#include "tests/support/shown_frames.h"
 #include "tests/support/stream_frames.h"
 
 namespace {
@@ -24,6 +25,7 @@ constexpr double START_SECONDS = 20;  // the window must be up by then, even in 
 constexpr double END_SECONDS = 5;     // a run told to end has ended by then
 constexpr int STREAM_FRAMES = 1500;   // more than the window shows before the last screenshot
 constexpr int REFRESH_HZ = 60;        // Xvfb tells no refresh rate, so the program assumes this one
+constexpr double PACE_SECONDS = 1.5;  // frames are counted over this long
 
 std::vector<uint32_t> stream_frames(int seed, int count, const TempDir& dir)
 {
@@ -78,17 +80,11 @@ protected:
         return end_with_keys(program, [this] { press_key(); }, END_SECONDS);
     }
 
-    // The first screenshot that shows a frame after the blank one: a loaded machine may take a while
-    // from the window's mapping to its first frame.
+    Shown shown(int width, int height) const { return frame_shown(screenshot(*server, dir), width, height); }
+
     Shown first_frame_shown(int width, int height, const std::vector<uint32_t>& frames) const
     {
-        const double deadline = monotonic_seconds() + START_SECONDS;
-        Shown shown = frame_shown(screenshot(*server, dir), width, height);
-        while (frame_index(shown, frames) <= 0 && monotonic_seconds() < deadline) {
-            sleep_seconds(0.2);
-            shown = frame_shown(screenshot(*server, dir), width, height);
-        }
-        return shown;
+        return ::first_frame_shown(frames, [&] { return shown(width, height); }, START_SECONDS);
     }
 
     // A run on the current server shows one of the stream's frames, whole and untouched, then ends on a key.
@@ -158,16 +154,7 @@ TEST_F(Window, ShowsAtMostOneFramePerRefreshAndKeepsAnimating)
     ASSERT_TRUE(start_server(1280, 960));
     auto program = start_program(frozen_on_screen());
     first_frame_shown(1280, 960, frames);
-    const double first_start = monotonic_seconds();
-    const int first = frame_index(frame_shown(screenshot(*server, dir), 1280, 960), frames);
-    sleep_seconds(1.5);
-    const int second = frame_index(frame_shown(screenshot(*server, dir), 1280, 960), frames);
-    const double elapsed = monotonic_seconds() - first_start;
-    ASSERT_GT(first, 0);
-    ASSERT_GT(second, 0);
-    EXPECT_GT(second, first) << "the picture did not move";
-    // Generous: a quarter more than the refresh rate allows, and two frames for where the shots fell.
-    EXPECT_LE(second - first, static_cast<int>(REFRESH_HZ * 1.25 * elapsed) + 2) << "over " << elapsed << " s";
+    expect_paced([&](int) { return frame_index(shown(1280, 960), frames); }, REFRESH_HZ, PACE_SECONDS);
     press_key();
     EXPECT_EQ(program->wait_for_exit(END_SECONDS), 0);
 }
@@ -328,6 +315,32 @@ TEST_F(Window, ARefusedConnectionIsOneLineThatSaysSo)
     EXPECT_EQ(errors.rfind("attractor: nowhere to draw", 0), 0u) << errors;
     EXPECT_NE(errors.find("the display refused the connection"), std::string::npos) << errors;
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+}
+
+TEST_F(Window, ADescriptorLimitThatStopsTheConnectionIsNamed)
+{
+    // Limits from too few to start the program at all up to enough for the window. A run ends at once
+    // on the waiting key wherever its window opens; where none opens, its one line names the limit.
+    ASSERT_TRUE(start_server(1280, 960));
+    std::ofstream(file("key")) << "q";
+    int refused = 0;
+    for (int limit = 3; limit <= 12; ++limit) {
+        SCOPED_TRACE("ulimit -n " + std::to_string(limit));
+        const int status = run_bash(on_screen("sh -c 'ulimit -n " + std::to_string(limit) + " && exec \"$0\"'") + " < " + file("key") +
+                                    " > /dev/null 2> " + file("errors"));
+        const std::string errors = read_file(file("errors"));
+        if (status == 127 && errors.find("error while loading shared libraries") != std::string::npos)
+            continue;
+        if (status == 0)
+            continue;
+        ++refused;
+        EXPECT_EQ(status, 1) << errors;
+        EXPECT_EQ(errors.rfind("attractor: nowhere to draw", 0), 0u) << errors;
+        EXPECT_NE(errors.find("cannot connect to the display " + server->display + ": Too many open files (at most " +
+                              std::to_string(limit) + ", ulimit -n)"), std::string::npos) << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    }
+    EXPECT_GT(refused, 0) << "no limit stopped the connection";
 }
 
 TEST_F(Window, TheTestServerIsReapedEvenWhenItEndedOnItsOwn)

@@ -19,6 +19,7 @@
 #include "tests/support/process.h"
 #include "tests/support/reference.h"
 #include "tests/support/screen_frame.h"
+#include "tests/support/shown_frames.h"
 #include "tests/support/stream_frames.h"
 #include "tests/support/wine.h"
 
@@ -153,16 +154,11 @@ protected:
 
     void xdotool(const std::string& arguments) const { run_bash("DISPLAY=" + server->display + " xdotool " + arguments); }
 
-    // The first screenshot that shows a frame after the blank one.
+    Shown shown() const { return frame_shown(screenshot(*server, dir), server->width, server->height); }
+
     Shown first_frame_shown(const std::vector<uint32_t>& frames) const
     {
-        const double deadline = monotonic_seconds() + START_SECONDS;
-        Shown shown = frame_shown(screenshot(*server, dir), server->width, server->height);
-        while (frame_index(shown, frames) <= 0 && monotonic_seconds() < deadline) {
-            sleep_seconds(0.2);
-            shown = frame_shown(screenshot(*server, dir), server->width, server->height);
-        }
-        return shown;
+        return ::first_frame_shown(frames, [this] { return shown(); }, START_SECONDS);
     }
 
     // The stream frame `area` of a screenshot shows, or -1 (with `fault` saying why when it is not a
@@ -170,32 +166,26 @@ protected:
     static int frame_in(const std::vector<unsigned char>& shot, int screen_width, const Viewport& area, const std::vector<uint32_t>& frames,
                         std::string& fault)
     {
-        const Shown shown = frame_shown(cropped(shot, screen_width, area), area.width, area.height);
-        fault = shown.fault;
-        return shown.fault.empty() ? frame_index(shown, frames) : -1;
+        const Shown seen = frame_shown(cropped(shot, screen_width, area), area.width, area.height);
+        fault = seen.fault;
+        return seen.fault.empty() ? frame_index(seen, frames) : -1;
     }
-
-    struct Seen {
-        int index;       // the frame shown
-        double shot_at;  // on the monotonic clock, before the screenshot that showed it was asked for
-    };
 
     // Polls screenshots until `area` shows a stream frame after `after`; index -1 if none does in time
     // (a screenshot taken while a key is handled, or the first frames are drawn, may show none).
-    Seen frame_shown_after(int after, const Viewport& area, const std::vector<uint32_t>& frames) const
+    int frame_shown_after(int after, const Viewport& area, const std::vector<uint32_t>& frames) const
     {
         const double deadline = monotonic_seconds() + START_SECONDS;
         std::string fault;
         do {
-            const double shot_at = monotonic_seconds();
             const int index = frame_in(screenshot(*server, dir), server->width, area, frames, fault);
             if (index > after)
-                return {index, shot_at};
+                return index;
             sleep_seconds(0.1);
         } while (monotonic_seconds() < deadline);
         ADD_FAILURE() << "no frame after " << after << " shown in " << area.width << "x" << area.height << " at " << area.x << ", "
                       << area.y << ": " << fault;
-        return {-1, 0};
+        return -1;
     }
 
     Viewport whole_screen() const { return {0, 0, server->width, server->height}; }
@@ -382,15 +372,10 @@ TEST_F(Windows, TheWindowShowsAtMostOneFramePerRefreshAndKeepsAnimating)
     const std::vector<uint32_t> frames = windows_stream(SEED, STREAM_FRAMES);
     auto program = start_on_screen(EXE);
     xdotool("mousemove 640 480");
-    const Seen first = frame_shown_after(0, whole_screen(), frames);
-    ASSERT_GT(first.index, 0);
-    sleep_seconds(STRETCH_SECONDS);
-    const Seen second = frame_shown_after(first.index, whole_screen(), frames);
-    const double elapsed = monotonic_seconds() - first.shot_at;
-    ASSERT_GT(second.index, first.index) << "the picture did not move";
-    // Wine reports no refresh rate for Xvfb, so the program assumes 60 a second. Generous: a quarter more
-    // than that allows, and two frames for where the shots fell; unpaced, it would be hundreds more.
-    EXPECT_LE(second.index - first.index, static_cast<int>(MOST_FRAMES_PER_SECOND * 1.25 * elapsed) + 2) << "over " << elapsed << " s";
+    // Wine reports no refresh rate for Xvfb, so the program assumes 60 a second; unpaced, it would show
+    // hundreds more. Each shot is polled for, so one taken while a key is handled does not decide.
+    expect_paced([&](int after) { return frame_shown_after(after, whole_screen(), frames); }, MOST_FRAMES_PER_SECOND,
+                 STRETCH_SECONDS);
     xdotool("key space");
     EXPECT_EQ(program->wait_for_exit(END_SECONDS), 0) << read_file(file("errors"));
 }
@@ -409,7 +394,7 @@ TEST_F(Windows, OnOneMonitorEveryRapidScreenshotShowsOneWholeFrame)
         // Where it stays: a move would end the screen saver.
         xdotool("mousemove 640 480");
         auto program = start_on_screen(program_and_arguments);
-        ASSERT_GT(frame_shown_after(0, whole_screen(), frames).index, 0);
+        ASSERT_GT(frame_shown_after(0, whole_screen(), frames), 0);
         expect_whole_frames_in_order({whole_screen()}, frames, MOST_FRAMES_PER_SECOND);
         xdotool("key space");
         EXPECT_EQ(program->wait_for_exit(END_SECONDS), 0) << read_file(file("errors"));
@@ -436,7 +421,7 @@ TEST_F(Windows, OnTwoMonitorsEveryRapidScreenshotShowsWholeFramesAtMostSixtyASec
         xdotool("mousemove " + std::to_string(LEFT_MONITOR.width / 2) + " " + std::to_string(LEFT_MONITOR.height / 2));
         auto program = start_on_screen(run.program_and_arguments);
         for (const Viewport& area : run.areas)
-            ASSERT_GT(frame_shown_after(0, area, frames).index, 0);
+            ASSERT_GT(frame_shown_after(0, area, frames), 0);
         expect_whole_frames_in_order(run.areas, frames, MOST_FRAMES_PER_SECOND);
         xdotool("key space");
         EXPECT_EQ(program->wait_for_exit(END_SECONDS), 0) << read_file(file("errors"));
@@ -464,9 +449,9 @@ TEST_F(Windows, ALoneModifierOrLockDoesNotEndTheWindowAnyOtherKeyDoes)
         xdotool("key " + lone);
         // The program reads its messages after each frame it shows: by the third frame shown after the
         // keys reached the server, it has read them all.
-        const Seen after_keys = frame_shown_after(0, whole_screen(), frames);
-        ASSERT_GT(after_keys.index, 0);
-        EXPECT_GT(frame_shown_after(after_keys.index + 2, whole_screen(), frames).index, 0) << "the picture stopped";
+        const int after_keys = frame_shown_after(0, whole_screen(), frames);
+        ASSERT_GT(after_keys, 0);
+        EXPECT_GT(frame_shown_after(after_keys + 2, whole_screen(), frames), 0) << "the picture stopped";
         EXPECT_FALSE(program->wait_for_exit(0)) << "ended by a modifier or a lock on its own";
         xdotool(std::string("key ") + ending);
         EXPECT_EQ(program->wait_for_exit(END_SECONDS), 0) << read_file(file("errors"));

@@ -12,6 +12,7 @@
 #include "tests/support/desktop.h"
 #include "tests/support/process.h"
 #include "tests/support/screen_frame.h"
+#include "tests/support/shown_frames.h"
 #include "tests/support/stream_frames.h"
 
 namespace {
@@ -171,18 +172,9 @@ protected:
         return -1;
     }
 
-    // Frames shown over a stretch are at most a quarter more than `per_second` allows, two more for where
-    // the shots fell; and the picture moves.
     void expect_paced(const Geometry& area, double per_second)
     {
-        const int first = frame_shown_after(0, area);
-        const double start = monotonic_seconds();
-        sleep_seconds(STRETCH_SECONDS);
-        const int second = frame_shown_after(first, area);
-        const double elapsed = monotonic_seconds() - start;
-        ASSERT_GT(first, 0);
-        ASSERT_GT(second, first) << "the picture did not move";
-        EXPECT_LE(second - first, static_cast<int>(per_second * 1.25 * elapsed) + 2) << "over " << elapsed << " s";
+        ::expect_paced([&](int after) { return frame_shown_after(after, area); }, per_second, STRETCH_SECONDS);
     }
 
     void key(const char* name) const { run_bash("DISPLAY=" + server->display + " xdotool key " + name); }

@@ -3,7 +3,7 @@
 
 enum class Display {
     none,      // nowhere to draw
-    stream,    // PBM images on a pipe or a regular file
+    stream,    // PBM images on a pipe, a stream socket or a regular file
     window,    // full screen on a graphical desktop
     terminal,  // braille cells on a text terminal
 };

@@ -7,6 +7,7 @@
 #include "platform/linux/display.h"
 #include "platform/linux/job_control.h"
 #include "platform/linux/keyboard.h"
+#include "platform/linux/shell_keys.h"
 #include "platform/linux/window_display.h"
 #include "platform/platform.h"
 
@@ -17,6 +18,7 @@ termios saved_modes;
 termios single_keys;               // the modes the run sets
 volatile sig_atomic_t held = 0;    // single_keys are set, and saved_modes are to be given back
 sig_atomic_t seen_continues = 0;
+bool key_on_terminal = false;      // the run ended on a key waiting on the terminal
 
 bool same_modes(const termios& a, const termios& b)
 {
@@ -67,6 +69,15 @@ void prepare_keyboard()
     keep_single_keys();
 }
 
+void take_ending_key()
+{
+    hold_stops();
+    if (key_on_terminal && held != 0 && terminal_is_ours(0))
+        take_shell_key(0, saved_modes.c_cc[VEOF]);
+    key_on_terminal = false;
+    allow_stops();
+}
+
 void restore_keyboard_from_signal()
 {
     if (held != 0 && terminal_is_ours(0)) {
@@ -94,5 +105,7 @@ bool key_waiting()
     if (is_terminal && !terminal_is_ours(0))
         return false;
     int unread = 0;
-    return ioctl(0, FIONREAD, &unread) == 0 && unread > 0;
+    const bool waiting = ioctl(0, FIONREAD, &unread) == 0 && unread > 0;
+    key_on_terminal = waiting && is_terminal;
+    return waiting;
 }

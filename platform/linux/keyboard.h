@@ -3,6 +3,9 @@
 #pragma once
 
 void prepare_keyboard();
+// At the end of a run that a key on the terminal ended, before restore_keyboard: takes that key when the
+// shell would act on it (platform/linux/shell_keys.h).
+void take_ending_key();
 void restore_keyboard();
 // Safe inside a signal handler: only tcsetattr on the saved modes, and only in the foreground.
 void restore_keyboard_from_signal();

@@ -30,13 +30,14 @@ int main()
     chosen_display = choose_display();
     if (chosen_display == Display::none) {
         const char* why = window_failure();
-        std::fprintf(stderr, "attractor: nowhere to draw: standard output is not a pipe, a file or a terminal, and no window opens%s%s\n",
+        std::fprintf(stderr, "attractor: nowhere to draw: standard output is not a pipe, a stream socket, a file or a terminal, and no window opens%s%s\n",
                      why != nullptr ? ": " : "", why != nullptr ? why : "");
         return 1;
     }
     prepare_keyboard();
     install_break_handlers();
     run_animation();
+    take_ending_key();
     restore_keyboard();
     return 0;
 }

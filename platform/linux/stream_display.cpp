@@ -4,13 +4,13 @@
 // Copying an image into a pipe costs about a sixth of a frame's computing, so it is done by a second
 // thread: the frame loop inverts each frame into a small ring of images and goes on with the next one,
 // the writer takes them out in order. The ring bounds how far the loop runs ahead of a slow reader.
+// Where no thread can start (a tight address-space or thread limit), the loop writes each image itself.
 #include <pthread.h>
 #include <signal.h>
 #include <cerrno>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
-#include <thread>
 #include "platform/linux/display.h"
 #include "platform/linux/stream_display.h"
 #include "platform/linux/write_all.h"
@@ -34,14 +34,13 @@ long written = 0;
 bool closing = false;
 bool stopped = false;
 int failure = 0;
-std::thread writer;
 
-void write_images()
+enum class Writer { none, thread, loop };
+Writer writer = Writer::none;
+pthread_t writer_thread;
+
+void* write_images(void*)
 {
-    // Signals are the frame loop's: its handlers put the terminal back.
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, nullptr);
     std::unique_lock<std::mutex> held(lock);
     for (;;) {
         changed.wait(held, [] { return written < queued || closing; });
@@ -61,19 +60,46 @@ void write_images()
     }
     stopped = true;
     changed.notify_all();
+    return nullptr;
 }
 
-// Called with the lock held, once the writer has stopped: a reader gone ends the run like a key, any
-// other failure with an error.
+// A reader gone (a pipe's EPIPE, a socket whose peer reset the connection) ends the run like a key,
+// any other failure with an error.
+void end_on_failure(int error)
+{
+    if (error == EPIPE || error == ECONNRESET)
+        display_gone = true;
+    else if (error != 0)
+        fail_run("cannot write a frame", error);
+}
+
+// Called with the lock held, once the writer has stopped.
 void take_failure(std::unique_lock<std::mutex>& held)
 {
     const int error = failure;
     failure = 0;
     held.unlock();
-    if (error == EPIPE)
-        display_gone = true;
-    else if (error != 0)
-        fail_run("cannot write a frame", error);
+    end_on_failure(error);
+}
+
+void fill_image(unsigned char* image, const FrameBuffer& frame)
+{
+    for (int i = 0; i < HEADER_BYTES; ++i)
+        image[i] = static_cast<unsigned char>(PBM_HEADER[i]);
+    for (int i = 0; i < FRAME_BYTES; ++i)
+        image[HEADER_BYTES + i] = static_cast<unsigned char>(~frame.bytes[i]);
+}
+
+// The writer's signals are blocked from its start: they are the frame loop's, whose handlers put the terminal back.
+void start_writer()
+{
+    closing = false;
+    stopped = false;
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
+    writer = pthread_create(&writer_thread, nullptr, write_images, nullptr) == 0 ? Writer::thread : Writer::loop;
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 }  // namespace
@@ -82,12 +108,14 @@ void stream_present(const FrameBuffer& frame)
 {
     if (display_gone)
         return;
-    std::unique_lock<std::mutex> held(lock);
-    if (!writer.joinable()) {
-        closing = false;
-        stopped = false;
-        writer = std::thread(write_images);
+    if (writer == Writer::none)
+        start_writer();
+    if (writer == Writer::loop) {
+        fill_image(ring[0], frame);
+        end_on_failure(write_all(1, ring[0], IMAGE_BYTES));
+        return;
     }
+    std::unique_lock<std::mutex> held(lock);
     changed.wait(held, [] { return queued - written < RING_IMAGES || stopped; });
     if (stopped) {
         take_failure(held);
@@ -95,10 +123,7 @@ void stream_present(const FrameBuffer& frame)
     }
     unsigned char* image = ring[queued % RING_IMAGES];
     held.unlock();
-    for (int i = 0; i < HEADER_BYTES; ++i)
-        image[i] = static_cast<unsigned char>(PBM_HEADER[i]);
-    for (int i = 0; i < FRAME_BYTES; ++i)
-        image[HEADER_BYTES + i] = static_cast<unsigned char>(~frame.bytes[i]);
+    fill_image(image, frame);
     held.lock();
     ++queued;
     held.unlock();
@@ -107,14 +132,15 @@ void stream_present(const FrameBuffer& frame)
 
 void stream_finish()
 {
-    if (!writer.joinable())
+    if (writer != Writer::thread)
         return;
     {
         const std::lock_guard<std::mutex> held(lock);
         closing = true;
     }
     changed.notify_all();
-    writer.join();
+    pthread_join(writer_thread, nullptr);
+    writer = Writer::none;
     std::unique_lock<std::mutex> held(lock);
     take_failure(held);
 }

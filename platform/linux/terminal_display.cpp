@@ -25,9 +25,10 @@ namespace {
 
 constexpr char ENTER[] = "\x1b[?1049h\x1b[?25l\x1b[2J";
 // Also ends a synchronized update that a break cut short, so the terminal shows the main screen at once.
-constexpr char RESTORE[] = "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[?1049l";
-// The Linux console has no alternate screen: the picture is cleared away instead.
-constexpr char RESTORE_CONSOLE[] = "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[?1049l\x1b[H\x1b[2J";
+// The picture is cleared and the cursor homed first: where there is no alternate screen (the Linux
+// console, GNU screen as it comes) the shell's prompt then starts on a clean screen instead of in the
+// middle of the last picture; where there is one, it is the alternate screen that is cleared, unseen.
+constexpr char RESTORE[] = "\x1b[?2026l\x1b[0m\x1b[H\x1b[2J\x1b[?25h\x1b[?1049l";
 // Terminals that know these marks show the frame between them all at once.
 constexpr char BEGIN_UPDATE[] = "\x1b[?2026h";
 constexpr char END_UPDATE[] = "\x1b[?2026l";
@@ -43,8 +44,6 @@ volatile sig_atomic_t resized = 0;
 sig_atomic_t seen_continues = 0;
 
 Glyphs glyphs = Glyphs::braille;
-const char* restore = RESTORE;
-size_t restore_length = sizeof RESTORE - 1;
 PictureLayout layout;
 // Sized for the terminal, grown only when a resize needs more.
 std::vector<uint8_t> cells;
@@ -137,8 +136,6 @@ void terminal_enter()
     const bool console = term != nullptr && std::strcmp(term, "linux") == 0;
     const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     glyphs = utf8 && !console ? Glyphs::braille : Glyphs::ascii;
-    restore = console ? RESTORE_CONSOLE : RESTORE;
-    restore_length = console ? sizeof RESTORE_CONSOLE - 1 : sizeof RESTORE - 1;
     struct sigaction action = {};
     action.sa_handler = on_resize;
     action.sa_flags = SA_RESTART;
@@ -185,6 +182,6 @@ void restore_terminal_from_signal()
 {
     if (entered != 0 && on_screen != 0 && terminal_is_ours(1)) {
         on_screen = 0;
-        write_all(1, restore, restore_length);
+        write_all(1, RESTORE, sizeof RESTORE - 1);
     }
 }

@@ -2,7 +2,10 @@
 // (it is what draws HiDPI screens exactly), then X11; both full screen, the frame scaled by nearest
 // neighbour to the largest 4:3 size and centred on black.
 #include "platform/linux/window_display.h"
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +35,32 @@ bool is_set(const char* variable)
     _exit(1);
 }
 
+// EMFILE or ENFILE when not one more descriptor can be opened now, the libraries' failed tries closed:
+// a connection could not have been made either. 0 otherwise.
+int descriptors_exhausted()
+{
+    const int probe = fcntl(2, F_DUPFD_CLOEXEC, 0);
+    if (probe >= 0) {
+        close(probe);
+        return 0;
+    }
+    return errno == EMFILE || errno == ENFILE ? errno : 0;
+}
+
+// The cause named after what failed: the process's own limit with its value, which ulimit -n sets.
+void tell_descriptors(int error)
+{
+    if (failure[0] == '\0')
+        std::snprintf(failure, sizeof failure, "cannot connect to the display");
+    const size_t used = std::strlen(failure);
+    rlimit limit = {};
+    if (error == EMFILE && getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        std::snprintf(failure + used, sizeof failure - used, ": %s (at most %llu, ulimit -n)", std::strerror(error),
+                      static_cast<unsigned long long>(limit.rlim_cur));
+    else
+        std::snprintf(failure + used, sizeof failure - used, ": %s", std::strerror(error));
+}
+
 }  // namespace
 
 const char* window_failure()
@@ -50,6 +79,7 @@ bool prepare_window()
         server = Server::wayland;
     else if (is_set("DISPLAY") && open_x11_window(failure, sizeof failure))
         server = Server::x11;
+    const int exhausted = server == Server::none && (is_set("WAYLAND_DISPLAY") || is_set("DISPLAY")) ? descriptors_exhausted() : 0;
     restore_stderr(said, sizeof said);
     if (server != Server::none)
         return true;
@@ -58,6 +88,8 @@ bool prepare_window()
     // Xlib writes a line only when a server answered: one that refused the client says why.
     if (is_set("DISPLAY") && said[0] != '\0')
         std::snprintf(failure, sizeof failure, "the display refused the connection (%s)", said);
+    if (exhausted != 0)
+        tell_descriptors(exhausted);
     return false;
 }
 

@@ -10,6 +10,8 @@
 namespace {
 
 constexpr uint32_t BUFFER_DAMAGE_VERSION = 4;
+// Version 3 has the shell's destroy request; the surfaces need nothing later.
+constexpr uint32_t LAYER_SHELL_VERSION = 3;
 
 wl_registry* registry = nullptr;
 
@@ -51,6 +53,8 @@ void on_global(void* data, wl_registry*, uint32_t name, const char* interface, u
         bind_once(globals.viewporter, name, wp_viewporter_interface, 1);
     else if (std::strcmp(interface, wp_fractional_scale_manager_v1_interface.name) == 0)
         bind_once(globals.fractional_scale, name, wp_fractional_scale_manager_v1_interface, 1);
+    else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0)
+        bind_once(globals.layer_shell, name, zwlr_layer_shell_v1_interface, std::min(version, LAYER_SHELL_VERSION));
     else if (std::strcmp(interface, wl_output_interface.name) == 0)
         add_output(registry, name, version);
     else if (std::strcmp(interface, wl_seat_interface.name) == 0)
@@ -100,6 +104,12 @@ void destroy_globals(WaylandGlobals& globals)
 {
     destroy_input();
     destroy_outputs();
+    if (globals.layer_shell != nullptr) {
+        if (zwlr_layer_shell_v1_get_version(globals.layer_shell) >= ZWLR_LAYER_SHELL_V1_DESTROY_SINCE_VERSION)
+            zwlr_layer_shell_v1_destroy(globals.layer_shell);
+        else
+            wl_proxy_destroy(reinterpret_cast<wl_proxy*>(globals.layer_shell));
+    }
     if (globals.fractional_scale != nullptr)
         wp_fractional_scale_manager_v1_destroy(globals.fractional_scale);
     if (globals.viewporter != nullptr)

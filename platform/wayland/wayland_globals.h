@@ -5,9 +5,10 @@
 #include <wayland-client.h>
 #include "fractional-scale-v1-client.h"
 #include "viewporter-client.h"
+#include "wlr-layer-shell-unstable-v1-client.h"
 #include "xdg-shell-client.h"
 
-// The viewporter and the fractional scale may be missing: the window is drawn at the outputs' integer
+// The viewporter, the fractional scale and the layer shell may be missing: the window is drawn at the outputs' integer
 // scale without them.
 struct WaylandGlobals {
     wl_compositor* compositor;
@@ -16,6 +17,7 @@ struct WaylandGlobals {
     xdg_wm_base* wm_base;
     wp_viewporter* viewporter;
     wp_fractional_scale_manager_v1* fractional_scale;
+    zwlr_layer_shell_v1* layer_shell;  // the screen saver's; null where the compositor has none
 };
 
 // The globals with what the compositor said about its outputs and seat. False, with `failure` naming

@@ -1,5 +1,6 @@
 // Keys are told by their evdev codes, so no keymap is needed: its descriptor is closed as it comes.
-// Keys already down when the window gets the keyboard are not presses in it.
+// Keys already down when the window gets the keyboard are not presses in it. Pointer positions are in
+// the logical pixels of the surface the pointer is on.
 #include "platform/wayland/wayland_input.h"
 #include "platform/wayland/key_codes.h"
 #include <unistd.h>
@@ -14,7 +15,34 @@ wl_seat* seat = nullptr;
 uint32_t seat_name = 0;
 wl_pointer* pointer = nullptr;
 wl_keyboard* keyboard = nullptr;
+wl_touch* touch = nullptr;
 bool pressed = false;
+bool any_pressed = false;
+bool modifiers_known = false;
+uint32_t depressed_modifiers = 0;
+bool pointer_hidden = true;
+bool acted = false;
+
+// Where the pointer first entered one of the program's surfaces.
+wl_surface* origin_surface = nullptr;
+double origin_x = 0, origin_y = 0;
+
+void pointer_at(wl_surface* surface, wl_fixed_t surface_x, wl_fixed_t surface_y)
+{
+    const double x = wl_fixed_to_double(surface_x), y = wl_fixed_to_double(surface_y);
+    if (origin_surface == nullptr) {
+        origin_surface = surface;
+        origin_x = x;
+        origin_y = y;
+        return;
+    }
+    // On another surface it has crossed to another output: far, whatever the numbers say.
+    const double dx = x - origin_x, dy = y - origin_y;
+    if (surface != origin_surface || dx * dx + dy * dy > double{POINTER_JITTER_PIXELS} * POINTER_JITTER_PIXELS)
+        acted = true;
+}
+
+wl_surface* pointer_surface = nullptr;  // the surface the pointer is on, for its motion events
 
 constexpr auto IGNORED = [](auto...) {};
 
@@ -25,19 +53,75 @@ void on_keymap(void*, wl_keyboard*, uint32_t, int32_t fd, uint32_t)
 
 void on_key(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state)
 {
-    if (state == WL_KEYBOARD_KEY_STATE_PRESSED && key_ends_the_run(key))
+    if (state != WL_KEYBOARD_KEY_STATE_PRESSED)
+        return;
+    any_pressed = true;
+    if (key_ends_the_run(key))
         pressed = true;
 }
 
-const wl_keyboard_listener KEYBOARD_LISTENER = {on_keymap, IGNORED, IGNORED, on_key, IGNORED, IGNORED};
-
-void on_pointer_enter(void*, wl_pointer* entered, uint32_t serial, wl_surface*, wl_fixed_t, wl_fixed_t)
+void on_keyboard_enter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*)
 {
-    wl_pointer_set_cursor(entered, serial, nullptr, 0, 0);
+    modifiers_known = false;
 }
 
-const wl_pointer_listener POINTER_LISTENER = {on_pointer_enter, IGNORED, IGNORED, IGNORED, IGNORED,
-                                               IGNORED,          IGNORED, IGNORED, IGNORED, IGNORED};
+// A modifier key going down may come only as the new state of the modifiers (a virtual keyboard sends
+// it so); the state sent on entering is what was held before, no press in the program's surface.
+void on_modifiers(void*, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t, uint32_t, uint32_t)
+{
+    if (modifiers_known && (depressed & ~depressed_modifiers) != 0)
+        any_pressed = true;
+    depressed_modifiers = depressed;
+    modifiers_known = true;
+}
+
+const wl_keyboard_listener KEYBOARD_LISTENER = {on_keymap, on_keyboard_enter, IGNORED, on_key, on_modifiers, IGNORED};
+
+void on_pointer_enter(void*, wl_pointer* entered, uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y)
+{
+    if (pointer_hidden)
+        wl_pointer_set_cursor(entered, serial, nullptr, 0, 0);
+    pointer_surface = surface;
+    pointer_at(surface, x, y);
+}
+
+void on_pointer_leave(void*, wl_pointer*, uint32_t, wl_surface*)
+{
+    pointer_surface = nullptr;
+}
+
+void on_pointer_motion(void*, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y)
+{
+    if (pointer_surface != nullptr)
+        pointer_at(pointer_surface, x, y);
+}
+
+void on_button(void*, wl_pointer*, uint32_t, uint32_t, uint32_t, uint32_t state)
+{
+    if (state == WL_POINTER_BUTTON_STATE_PRESSED)
+        acted = true;
+}
+
+const wl_pointer_listener POINTER_LISTENER = {on_pointer_enter, on_pointer_leave, on_pointer_motion, on_button, IGNORED,
+                                               IGNORED,          IGNORED,          IGNORED,           IGNORED,   IGNORED};
+
+void on_touch_down(void*, wl_touch*, uint32_t, uint32_t, wl_surface*, int32_t, wl_fixed_t, wl_fixed_t)
+{
+    acted = true;
+}
+
+const wl_touch_listener TOUCH_LISTENER = {on_touch_down, IGNORED, IGNORED, IGNORED, IGNORED, IGNORED, IGNORED};
+
+void release_touch()
+{
+    if (touch == nullptr)
+        return;
+    if (wl_touch_get_version(touch) >= RELEASABLE_VERSION)
+        wl_touch_release(touch);
+    else
+        wl_touch_destroy(touch);
+    touch = nullptr;
+}
 
 void release_pointer()
 {
@@ -48,6 +132,7 @@ void release_pointer()
     else
         wl_pointer_destroy(pointer);
     pointer = nullptr;
+    pointer_surface = nullptr;
 }
 
 void release_keyboard()
@@ -65,6 +150,13 @@ void on_capabilities(void*, wl_seat* from, uint32_t capabilities)
 {
     const bool has_pointer = (capabilities & WL_SEAT_CAPABILITY_POINTER) != 0;
     const bool has_keyboard = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
+    const bool has_touch = (capabilities & WL_SEAT_CAPABILITY_TOUCH) != 0;
+    if (has_touch && touch == nullptr) {
+        touch = wl_seat_get_touch(from);
+        wl_touch_add_listener(touch, &TOUCH_LISTENER, nullptr);
+    }
+    if (!has_touch)
+        release_touch();
     if (has_pointer && pointer == nullptr) {
         pointer = wl_seat_get_pointer(from);
         wl_pointer_add_listener(pointer, &POINTER_LISTENER, nullptr);
@@ -105,8 +197,24 @@ bool key_pressed()
     return pressed;
 }
 
+bool any_key_pressed()
+{
+    return any_pressed;
+}
+
+bool pointer_or_touch_acted()
+{
+    return acted;
+}
+
+void show_pointer()
+{
+    pointer_hidden = false;
+}
+
 void destroy_input()
 {
+    release_touch();
     release_pointer();
     release_keyboard();
     if (seat != nullptr) {
@@ -116,4 +224,7 @@ void destroy_input()
             wl_seat_destroy(seat);
     }
     seat = nullptr;
+    pressed = any_pressed = acted = false;
+    pointer_hidden = true;
+    origin_surface = nullptr;
 }

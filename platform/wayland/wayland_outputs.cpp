@@ -1,13 +1,15 @@
 // Version 2 of wl_output at least: its scale, and its done event, which applies the properties sent
-// before it together. Outputs come and go while the program runs (a monitor plugged in or out).
+// before it together; version 4 where offered, for its name. Outputs come and go while the program
+// runs (a monitor plugged in or out).
 #include "platform/wayland/wayland_outputs.h"
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
 constexpr uint32_t SCALED_VERSION = 2;
 constexpr uint32_t RELEASABLE_VERSION = 3;
-constexpr int MOST_OUTPUTS = 16;
+constexpr uint32_t NAMED_VERSION = 4;
 
 struct Output {
     wl_output* output;
@@ -15,6 +17,8 @@ struct Output {
     int scale, pending_scale;
     int width, height, pending_width, pending_height;  // the current mode, in device pixels
     bool entered;
+    bool told;  // its first done event has come
+    char label[OUTPUT_NAME_SIZE], pending_label[OUTPUT_NAME_SIZE];
 };
 
 Output outputs[MOST_OUTPUTS];
@@ -35,15 +39,23 @@ void on_scale(void* data, wl_output*, int32_t scale)
     static_cast<Output*>(data)->pending_scale = std::max(scale, 1);
 }
 
+void on_name(void* data, wl_output*, const char* name)
+{
+    auto* output = static_cast<Output*>(data);
+    std::snprintf(output->pending_label, sizeof output->pending_label, "%s", name);
+}
+
 void on_done(void* data, wl_output*)
 {
     auto* output = static_cast<Output*>(data);
     output->scale = output->pending_scale;
     output->width = output->pending_width;
     output->height = output->pending_height;
+    std::snprintf(output->label, sizeof output->label, "%s", output->pending_label);
+    output->told = true;
 }
 
-const wl_output_listener OUTPUT_LISTENER = {IGNORED, on_mode, on_done, on_scale, IGNORED, IGNORED};
+const wl_output_listener OUTPUT_LISTENER = {IGNORED, on_mode, on_done, on_scale, on_name, IGNORED};
 
 void release(Output& output)
 {
@@ -79,7 +91,7 @@ void add_output(wl_registry* registry, uint32_t name, uint32_t version)
         if (output.output != nullptr)
             continue;
         output = {};
-        output.output = static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, std::min(version, RELEASABLE_VERSION)));
+        output.output = static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, std::min(version, NAMED_VERSION)));
         output.name = name;
         output.scale = output.pending_scale = 1;
         wl_output_add_listener(output.output, &OUTPUT_LISTENER, &output);
@@ -102,6 +114,23 @@ void surface_entered(wl_output* proxy, bool entered)
     for (Output& output : outputs)
         if (output.output == proxy)
             output.entered = entered;
+}
+
+bool output_at(int slot, OutputView& view)
+{
+    const Output& output = outputs[slot];
+    if (output.output == nullptr || !output.told)
+        return false;
+    view = {output.output, output.name, output.label, output.scale};
+    return true;
+}
+
+int scale_of(wl_output* proxy)
+{
+    for (const Output& output : outputs)
+        if (output.output == proxy)
+            return output.scale;
+    return 1;
 }
 
 int output_scale()

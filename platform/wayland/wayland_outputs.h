@@ -4,6 +4,9 @@
 #include <stdint.h>
 #include <wayland-client.h>
 
+constexpr int MOST_OUTPUTS = 16;
+constexpr int OUTPUT_NAME_SIZE = 64;
+
 void add_output(wl_registry* registry, uint32_t name, uint32_t version);
 // False when the global `name` is no output.
 bool remove_output(uint32_t name);
@@ -14,5 +17,16 @@ int output_scale();
 // The logical size of the output the surface is on (else the first), for a compositor that leaves the
 // size to the client; false when no output has told its mode.
 bool output_logical_size(int& width, int& height);
+// The output in `slot` (0 to MOST_OUTPUTS - 1), for a program with a surface on each: false for an
+// empty slot or an output whose properties have not all come yet.
+struct OutputView {
+    wl_output* output;
+    uint32_t global;   // its name in the registry, never reused while the program runs
+    const char* name;  // the compositor's (HEADLESS-1, DP-2), empty before wl_output version 4
+    int scale;
+};
+bool output_at(int slot, OutputView& view);
+// The scale of `output`; 1 when it is gone.
+int scale_of(wl_output* output);
 // Safe to call again.
 void destroy_outputs();

@@ -1,6 +1,7 @@
-// The display in the browser: a 640 x 480 canvas that the page scales to fit (index.html), drawn through one
+// The display in the browser: a 640 x 480 canvas that the page scales to fit (page.css), drawn through one
 // ImageData that views the pixels in the module's memory. Presenting a frame waits for the next animation
-// frame, so the core's own loop runs at the display's refresh, each frame shown once.
+// frame that is due (pace.js), so the core's own loop runs at the display's refresh up to 60 frames a second,
+// each frame shown once.
 #include <emscripten.h>
 #include "platform/platform.h"
 #include "platform/expand_bits.h"
@@ -26,12 +27,13 @@ EM_JS(void, open_canvas, (const uint32_t* pixels, int width, int height), {
 // callbacks, so each frame is painted in the refresh it was drawn in.
 EM_ASYNC_JS(void, put_and_wait_for_next_frame, (), {
     Module.screen.context.putImageData(Module.screen.image, 0, 0);
-    await new Promise(requestAnimationFrame);
+    await Module.nextFrame();
 });
 
+// The line is written into a live region, so that a screen reader says it.
 EM_JS(void, close_canvas, (), {
     Module.screen.element.hidden = true;
-    document.getElementById('ended').hidden = false;
+    document.getElementById('ended').textContent = 'The animation has ended. Reload the page to start it again.';
 });
 
 void enter_graphics_mode()

@@ -1,5 +1,7 @@
-// attractor-saver: the animation as an xscreensaver module, drawn in the window xscreensaver gives it.
+// attractor-saver: the animation as an xscreensaver module, drawn in the window xscreensaver gives it,
+// and on Wayland compositors with a layer shell a screen saver and a live wallpaper of their own.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include "animation/animation.h"
 #include "platform/xscreensaver/end_on_signals.h"
@@ -20,7 +22,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", USAGE);
         return 0;
     }
-    start_saver_display(options);
+    const bool wayland = on_wayland(options, std::getenv("WAYLAND_DISPLAY"), std::getenv("XSCREENSAVER_WINDOW"));
+    if (!wayland && !options.output_name.empty()) {
+        std::fprintf(stderr, "attractor-saver: -output names a Wayland output; on X the module draws where it is told\n");
+        return 1;
+    }
+    start_saver_display(options, wayland);
     run_animation();
     return 0;
 }

@@ -1,72 +1,49 @@
-// Each frame: the window's news first (a new size or an expose means painting it all), then the frame,
-// then the rest of its period slept out, cut short by news. The run ends when the window does.
+// Each seam call goes to the display chosen at start.
 #include "platform/xscreensaver/saver_display.h"
-#include <X11/Xlib.h>
-#include "platform/refresh_pacer.h"
-#include "platform/x11/x11_wait.h"
-#include "platform/x11/x11_drawing.h"
 #include "platform/platform.h"
-#include "platform/x11/refresh_period.h"
-#include "platform/xscreensaver/saver_window.h"
+#include "platform/xscreensaver/wayland_saver_display.h"
+#include "platform/xscreensaver/x11_saver_display.h"
 
 namespace {
 
-// Where the server does not tell the monitor's rate.
-constexpr int FALLBACK_REFRESH_HZ = 60;
-constexpr int64_t NANOSECONDS_PER_MICROSECOND = 1000;
-
-const Canvas* canvas = nullptr;
+bool wayland = false;
 
 }  // namespace
 
-void start_saver_display(const SaverOptions& options)
+void start_saver_display(const SaverOptions& options, bool on_wayland)
 {
-    canvas = &open_saver_window(options);
-    // A window gone already is the run's end, which window_ended() tells before anything is drawn.
-    start_x11_drawing(canvas->connection, canvas->window);
-    const int64_t refresh = options.delay_microseconds < 0 ? refresh_period(canvas->connection, canvas->window) : 0;
-    if (options.delay_microseconds >= 0)
-        start_pacer(options.delay_microseconds * NANOSECONDS_PER_MICROSECOND);
-    else if (refresh > 0)
-        start_pacer(refresh);
+    wayland = on_wayland;
+    if (wayland)
+        start_wayland_saver_display(options);
     else
-        start_refresh_pacer(FALLBACK_REFRESH_HZ);
+        start_x11_saver_display(options);
 }
 
 void enter_graphics_mode()
 {
-    show_saver_window();
+    if (wayland)
+        show_wayland_saver();
+    else
+        show_x11_saver();
 }
 
 void present_frame(const FrameBuffer& frame)
 {
-    if (take_window_events())
-        redraw_x11_window();
-    if (window_ended())
-        return;
-    x11_draw(frame);
-    finish_drawing();
-    // The news that came in while the server drew (the window's end, a new size) is in Xlib's queue now,
-    // where it would not cut the sleep short: it is taken first.
-    if (take_window_events())
-        redraw_x11_window();
-    // The rest of the period, cut short by news that ends the run or asks for the whole picture; other
-    // news (the window moved) is taken and the wait goes on, so a storm of it cannot hurry the frames.
-    const int64_t deadline = pace_deadline();
-    while (!window_ended() && wait_for_x11_events(canvas->connection, deadline))
-        if (take_window_events()) {
-            redraw_x11_window();
-            return;
-        }
+    if (wayland)
+        wayland_saver_present(frame);
+    else
+        x11_saver_present(frame);
 }
 
 bool key_waiting()
 {
-    return window_ended();
+    return wayland ? wayland_saver_ended() : x11_saver_ended();
 }
 
 void restore_text_mode()
 {
-    stop_x11_drawing();
-    close_saver_window();
+    if (wayland)
+        close_wayland_saver();
+    else
+        close_x11_saver();
 }

@@ -1,7 +1,7 @@
-// The display seam (platform/platform.h) for the module: frames drawn in its X window, paced.
+// The display seam (platform/platform.h) for the module: on X (the window xscreensaver gives it) or on
+// a Wayland compositor's layer shell, as saver_options.h's on_wayland() decides.
 #pragma once
 #include "platform/xscreensaver/saver_options.h"
 
-// Before the animation starts: the window, and the pace (the -delay, else one frame per refresh of the
-// window's monitor, 60 a second where the server does not tell).
-void start_saver_display(const SaverOptions& options);
+// Before the animation starts: the window or surfaces, and the pace.
+void start_saver_display(const SaverOptions& options, bool wayland);

@@ -34,6 +34,12 @@ bool parse_window_id(const char* text, unsigned long& id)
     return true;
 }
 
+bool on_wayland(const SaverOptions& options, const char* wayland_display, const char* xscreensaver_window)
+{
+    const auto set = [](const char* variable) { return variable != nullptr && *variable != '\0'; };
+    return set(wayland_display) && !set(xscreensaver_window) && options.target != Target::window_id && !options.display_given;
+}
+
 bool parse_options(int argc, const char* const* argv, SaverOptions& options, std::string& fault, bool& usage)
 {
     usage = false;
@@ -43,9 +49,9 @@ bool parse_options(int argc, const char* const* argv, SaverOptions& options, std
         const char* given = argv[at];
         const char* name = given[0] == '-' && given[1] == '-' ? given + 1 : given;
         auto value = [&]() -> const char* { return at + 1 < argc ? argv[++at] : nullptr; };
-        if (std::strcmp(name, "-root") == 0 || std::strcmp(name, "-window") == 0) {
+        if (std::strcmp(name, "-root") == 0 || std::strcmp(name, "-window") == 0 || std::strcmp(name, "-overlay") == 0) {
             root_or_window_given = true;
-            root_or_window = name[1] == 'r' ? Target::given : Target::own;
+            root_or_window = name[1] == 'r' ? Target::given : name[1] == 'o' ? Target::overlay : Target::own;
         } else if (std::strcmp(name, "-window-id") == 0) {
             const char* id = value();
             if (id == nullptr) {
@@ -71,15 +77,19 @@ bool parse_options(int argc, const char* const* argv, SaverOptions& options, std
                 return false;
             }
             options.delay_microseconds = static_cast<int64_t>(microseconds);
-        } else if (std::strcmp(name, "-display") == 0 || std::strcmp(name, "-visual") == 0) {
+        } else if (std::strcmp(name, "-display") == 0 || std::strcmp(name, "-visual") == 0 || std::strcmp(name, "-output") == 0) {
             const char* text = value();
             if (text == nullptr) {
                 fault = std::string("option ") + given + " needs a value";
                 usage = true;
                 return false;
             }
-            if (name[1] == 'd')
+            if (name[1] == 'd') {
                 options.display_name = text;
+                options.display_given = true;
+            }
+            if (name[1] == 'o')
+                options.output_name = text;
         } else if (std::strcmp(name, "-mono") == 0 || std::strcmp(name, "-install") == 0 || std::strcmp(name, "-fps") == 0) {
             // Accepted as every module accepts them, and nothing to do: only black and white are drawn, which
             // every visual and colormap has (so -visual changes nothing either), and a frame rate drawn over

@@ -105,13 +105,23 @@ std::string CompositorSession::runnable_by_its_user(const std::string& program) 
 }
 
 Compositor::Compositor(int output_width, int output_height, const TempDir& dir, bool xwayland, int scale)
-    : CompositorSession(dir, "sway"), width(output_width), height(output_height)
+    : Compositor(dir, {{output_width, output_height, scale}}, xwayland)
+{
+}
+
+Compositor::Compositor(const std::vector<OutputSetting>& outputs, const TempDir& dir) : Compositor(dir, outputs, false) {}
+
+Compositor::Compositor(const TempDir& dir, const std::vector<OutputSetting>& outputs, bool xwayland)
+    : CompositorSession(dir, "sway"), width(outputs.at(0).width), height(outputs.at(0).height)
 {
     const std::string config = name + "-config";
-    std::ofstream(config) << "output HEADLESS-1 mode " << width << "x" << height << " scale " << scale << "\n"
-                          << "default_border none\n"
-                          << (xwayland ? "xwayland force\n" : "xwayland disable\n");
-    pid = start_as_its_user({"WLR_BACKENDS=headless", "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1"}, {"sway", "-c", config}, log);
+    std::ofstream settings(config);
+    for (size_t at = 0; at < outputs.size(); ++at)
+        settings << "output HEADLESS-" << at + 1 << " mode " << outputs[at].width << "x" << outputs[at].height << " scale " << outputs[at].scale << "\n";
+    settings << "default_border none\n" << (xwayland ? "xwayland force\n" : "xwayland disable\n");
+    settings.close();
+    pid = start_as_its_user({"WLR_BACKENDS=headless", "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1",
+                             "WLR_HEADLESS_OUTPUTS=" + std::to_string(outputs.size())}, {"sway", "-c", config}, log);
     const double deadline = monotonic_seconds() + START_SECONDS;
     while (monotonic_seconds() < deadline && waitpid(pid, nullptr, WNOHANG) == 0) {
         const std::string socket = find_socket(runtime_dir, "wayland-", ".lock");
@@ -168,12 +178,17 @@ void Compositor::press_key(const std::string& key) const
 
 std::vector<unsigned char> Compositor::screenshot() const
 {
+    return screenshot("", width, height);
+}
+
+std::vector<unsigned char> Compositor::screenshot(const std::string& output, int shot_width, int shot_height) const
+{
     // A binary PPM: "P6\n<width> <height>\n255\n", then the pixels.
     const std::string file = runtime_dir + "/screen.ppm";
     std::remove(file.c_str());
-    run_bash("env " + environment() + " grim -t ppm " + file + " 2>/dev/null");
+    run_bash("env " + environment() + " grim " + (output.empty() ? "" : "-o " + output + " ") + "-t ppm " + file + " 2>/dev/null");
     const std::string bytes = read_file(file);
-    const std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    const std::string header = "P6\n" + std::to_string(shot_width) + " " + std::to_string(shot_height) + "\n255\n";
     if (bytes.compare(0, header.size(), header) != 0)
         return {};
     return {bytes.begin() + static_cast<std::ptrdiff_t>(header.size()), bytes.end()};

@@ -39,10 +39,17 @@ protected:
     bool wait_for_socket(const std::string& socket) const;
 };
 
+// One of sway's headless outputs: its mode in device pixels and its integer scale.
+struct OutputSetting {
+    int width, height, scale;
+};
+
 struct Compositor : CompositorSession {
     // One output of width x height device pixels at `scale`; with `xwayland`, Xwayland serves X clients
     // on `x_display`. wayland_display stays empty when sway does not come up (its log is in `log`).
     Compositor(int width, int height, const TempDir& dir, bool xwayland, int scale = 1);
+    // The outputs HEADLESS-1, HEADLESS-2, ... as set, side by side, without Xwayland.
+    Compositor(const std::vector<OutputSetting>& outputs, const TempDir& dir);
 
     // swaymsg with `arguments`; its exit status.
     int command(const std::string& arguments) const;
@@ -54,9 +61,14 @@ struct Compositor : CompositorSession {
     void press_key(const std::string& key) const;
     // The output as 8-bit RGB triples, top row first, by grim, in device pixels.
     std::vector<unsigned char> screenshot() const;
+    // The output named `output` (grim -o), width x height device pixels; empty when it is not that size.
+    std::vector<unsigned char> screenshot(const std::string& output, int width, int height) const;
 
-    int width, height;
+    int width, height;  // the first output's
     std::string ipc_socket;
+
+private:
+    Compositor(const TempDir& dir, const std::vector<OutputSetting>& outputs, bool xwayland);
 };
 
 // weston's headless backend, which gives clients no seat, or kwin_wayland's virtual one (with a session

@@ -23,7 +23,7 @@ std::vector<std::string> installed_files(const InstalledParts& parts)
     for (int size : ICON_SIZES)
         files.push_back(icon_path(size));
     if (parts.saver) {
-        for (const char* path : {"libexec/xscreensaver/attractor-saver", "share/xscreensaver/config/attractor-saver.xml",
+        for (const char* path : {"libexec/xscreensaver/attractor-saver", "games/attractor-saver", "share/xscreensaver/config/attractor-saver.xml",
                                  "share/man/man6/attractor-saver.6.gz", "share/applications/screensavers/attractor-saver.desktop"})
             files.push_back(path);
     }
@@ -32,7 +32,7 @@ std::vector<std::string> installed_files(const InstalledParts& parts)
             files.push_back(std::string("share/attractor/dos/") + name);
     }
     if (parts.web) {
-        for (const char* name : {"index.html", "attractor.js", "attractor.wasm"})
+        for (const char* name : {"index.html", "page.css", "favicon.svg", "attractor.js", "attractor.wasm"})
             files.push_back(std::string("share/attractor/web/") + name);
     }
     return files;

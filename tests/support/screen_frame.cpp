@@ -2,6 +2,7 @@
 // scaling must have filled from it whatever its rounding; every other screen pixel is checked against
 // the frame pixels it overlaps.
 #include "tests/support/screen_frame.h"
+#include "tests/support/frame_pixels.h"
 
 Viewport letterbox(int width, int height)
 {
@@ -29,11 +30,6 @@ std::vector<unsigned char> cropped(const std::vector<unsigned char>& rgb, int sc
 
 namespace {
 
-bool frame_lit(const FrameBuffer& frame, int column, int row)
-{
-    return (frame.bytes[row * FRAME_STRIDE + column / 8] >> (7 - column % 8) & 1) != 0;
-}
-
 // Whether screen pixel (x, y) inside the picture is lit as one of the (at most two by two) frame pixels
 // it overlaps; which one depends on the renderer's rounding, smoothing or a misplaced picture on neither.
 bool shows_a_covered_pixel(const FrameBuffer& frame, const Viewport& view, int x, int y, bool lit)
@@ -44,7 +40,7 @@ bool shows_a_covered_pixel(const FrameBuffer& frame, const Viewport& view, int x
     const int last_row = ((y - view.y + 1) * FRAME_HEIGHT - 1) / view.height;
     for (int row = first_row; row <= last_row; ++row)
         for (int column = first_column; column <= last_column; ++column)
-            if (frame_lit(frame, column, row) == lit)
+            if (pixel_lit(frame, column, row) == lit)
                 return true;
     return false;
 }

@@ -18,9 +18,11 @@ class PtySession:
     """The program as the foreground job of a terminal of its own. The test keeps the terminal's own
     end (the slave) open too, to read its modes and the input left in it after the program ends."""
 
-    def __init__(self, argv, env, columns, rows, controlling=True):
+    def __init__(self, argv, env, columns, rows, controlling=True, configure=None):
         self.master, self.slave = os.openpty()
         set_size(self.slave, columns, rows)
+        if configure is not None:
+            configure(self.slave)
         self.modes_before = termios.tcgetattr(self.slave)
         self.output = bytearray()
         self.status = None

@@ -10,9 +10,14 @@ class ScreenError(AssertionError):
 
 
 class Screen:
-    def __init__(self, columns, rows):
+    """With alternate_screen False, a terminal that has none (the Linux console, GNU screen as it comes):
+    the alternate screen's sequences change nothing, so the last picture stays unless it is cleared."""
+
+    def __init__(self, columns, rows, alternate_screen=True):
         self.columns, self.rows = columns, rows
+        self.has_alternate_screen = alternate_screen
         self.alternate = False
+        self.left_blank = None  # whether the screen was blank, the cursor home, when the main screen came back
         self.cursor_visible = True
         self.attributes_reset = False
         self.in_update = False
@@ -43,18 +48,25 @@ class Screen:
         self.grid[self.row][self.column] = character
         self.column += 1
 
+    def is_blank(self):
+        return self.grid == self.blank() and (self.row, self.column) == (0, 0)
+
     def control(self, parameters, final):
         if final == "H":
+            # Home, with no parameters, is the top-left corner even of a 0 x 0 screen.
             row, column = (int(n) for n in parameters.split(";")) if parameters else (1, 1)
-            if not (1 <= row <= self.rows and 1 <= column <= self.columns):
+            if parameters and not (1 <= row <= self.rows and 1 <= column <= self.columns):
                 raise ScreenError(f"cursor move to {row};{column} on a {self.columns} x {self.rows} screen")
             self.row, self.column = row - 1, column - 1
         elif (parameters, final) == ("2", "J"):
             self.grid = self.blank()
             self.clearing = True
         elif (parameters, final) in (("?1049", "h"), ("?1049", "l")):
-            self.alternate = final == "h"
-            self.grid = self.blank()
+            if final == "l":
+                self.left_blank = self.is_blank()
+            if self.has_alternate_screen:
+                self.alternate = final == "h"
+                self.grid = self.blank()
         elif (parameters, final) in (("?25", "h"), ("?25", "l")):
             self.cursor_visible = final == "h"
         elif (parameters, final) == ("?2026", "h"):

@@ -4,6 +4,8 @@ import fcntl
 import os
 import shutil
 import signal
+import subprocess
+import termios
 import time
 import unittest
 
@@ -13,19 +15,35 @@ from screen import Screen
 
 BINARY = os.environ["ATTRACTOR_BIN"]
 ENTER = b"\x1b[?1049h\x1b[?25l\x1b[2J"
-RESTORE = b"\x1b[?2026l\x1b[0m\x1b[?25h\x1b[?1049l"
+RESTORE = b"\x1b[?2026l\x1b[0m\x1b[H\x1b[2J\x1b[?25h\x1b[?1049l"
 UTF8 = {"LC_ALL": "C.UTF-8"}
 SEED = 2026
 
 
-def session(columns, rows, locale=UTF8, seed=None, term="xterm-256color", controlling=True):
-    """The program in a terminal of columns x rows; with a seed, under a frozen calendar clock."""
+def session(columns, rows, locale=UTF8, seed=None, term="xterm-256color", controlling=True, configure=None):
+    """The program in a terminal of columns x rows; with a seed, under a frozen calendar clock; `configure`
+    is given the terminal before the program starts, to set its modes."""
     argv, env = [BINARY], {"PATH": os.environ["PATH"], "TERM": term, **locale}
     if seed is not None:
         argv, frozen = expected.frozen_clock(seed, argv)
         argv[0] = shutil.which(argv[0])
         env.update(frozen)
-    return PtySession(argv, env, columns, rows, controlling)
+    return PtySession(argv, env, columns, rows, controlling, configure)
+
+
+def legacy_tiocsti():
+    """False where the kernel lets only CAP_SYS_ADMIN put keys back into a terminal (TIOCSTI)."""
+    try:
+        with open("/proc/sys/dev/tty/legacy_tiocsti") as setting:
+            return setting.read().strip() != "0"
+    except FileNotFoundError:
+        return True
+
+
+def has_cap_sys_admin():
+    with open("/proc/self/status") as status:
+        effective = next(int(line.split()[1], 16) for line in status if line.startswith("CapEff:"))
+    return bool(effective >> 21 & 1)
 
 
 def process_state(pid):
@@ -95,7 +113,10 @@ class Terminal(unittest.TestCase):
                     lit = [[pattern != 0 for pattern in line] for line in expected.cells(frame, 80, 24)]
                     self.assertEqual([[c != " " for c in line] for line in shown], lit, f"frame {number}")
                 if term == "linux":
-                    self.assertTrue(output.endswith(RESTORE + b"\x1b[H\x1b[2J"), output[-40:])
+                    self.assertTrue(output.endswith(RESTORE), output[-40:])
+                    without = Screen(80, 24, alternate_screen=False)
+                    without.feed(output)
+                    self.assertTrue(without.is_blank(), "the last picture stays on the console")
 
     def test_a_key_ends_the_run_within_two_frames_and_is_left_unread(self):
         with session(80, 24) as run:
@@ -105,6 +126,149 @@ class Terminal(unittest.TestCase):
             self.assertEqual(run.wait(), ("exit", 0))
             self.assertLessEqual(run.frames() - frames_before, 2)
             self.assertEqual(run.unread_input(), b"x")
+
+    def test_keys_the_shell_would_act_on_are_taken_and_any_other_is_left(self):
+        # What is typed at once, and what the next program reads: the terminal's end-of-file character
+        # (Ctrl-D would end the shell) and Escape with its sequence (the shell would take the next key
+        # with it) are read; keys typed with them and any other ending key stay, in order.
+        cases = (
+            (b"q", b"q"),
+            (b"x\x04", b"x\x04"),
+            (b"\x04", b""),
+            (b"\x04ls\n", b"ls\n"),
+            (b"\x1b", b""),
+            (b"\x1b\x1b", b"\x1b"),
+            (b"\x1b[A", b""),               # up, as xterm sends it
+            (b"\x1bOA", b""),               # up in application mode
+            (b"\x1bOP", b""),               # F1
+            (b"\x1b[15~", b""),             # F5
+            (b"\x1b[1;5C", b""),            # Ctrl-right
+            (b"\x1b[[A", b""),              # F1 on the Linux console
+            (b"\x1bx", b""),                # Alt-x
+            (b"\x1b[Bls -l\n", b"ls -l\n"),
+        )
+        if not (legacy_tiocsti() or has_cap_sys_admin()):
+            self.skipTest("the kernel lets this user put no keys back (dev.tty.legacy_tiocsti = 0)")
+        for typed, left in cases:
+            with self.subTest(typed=typed), session(80, 24) as run:
+                self.assertTrue(run.read_frames(3), bytes(run.output[-200:]))
+                run.type(typed)
+                self.assertEqual(run.wait(), ("exit", 0))
+                self.assertEqual(run.unread_input(), left)
+                self.assertEqual(run.modes(), run.modes_before)
+
+    def test_a_shell_neither_ends_on_ctrl_d_nor_takes_a_key_with_escape(self):
+        # bash as a user has it: Ctrl-D on an empty line would end it, and Escape before "echo" would
+        # make its line editor take the "e" (Meta-e) and run "cho".
+        if not (legacy_tiocsti() or has_cap_sys_admin()):
+            self.skipTest("the kernel lets this user put no keys back (dev.tty.legacy_tiocsti = 0)")
+        prompt = b"ready> "
+        env = {"PATH": os.environ["PATH"], "TERM": "xterm-256color", "PS1": prompt.decode(), "INPUTRC": "/dev/null", **UTF8}
+        for editing, key in (([], b"\x04"), (["--noediting"], b"\x04"), ([], b"\x1b"), ([], b"\x1b[A")):
+            argv = [shutil.which("bash"), "--norc", "--noprofile", *editing, "-i"]
+            with self.subTest(editing=not editing, key=key), PtySession(argv, env, 80, 24) as shell:
+                self.assertTrue(shell.read_until(lambda output: output.endswith(prompt), 10))
+                shell.type(BINARY.encode() + b"\n")
+                self.assertTrue(shell.read_until(lambda output: output.count(b"\x1b[?2026l") >= 3, 20))
+                mark = len(shell.output)
+                shell.type(key)
+                self.assertTrue(shell.read_until(lambda output: output[mark:].endswith(prompt), 10), bytes(shell.output[-200:]))
+                mark = len(shell.output)
+                shell.type(b"echo still-$((20+6))\n")
+                self.assertTrue(shell.read_until(lambda output: b"still-26" in output[mark:], 10), bytes(shell.output[mark:]))
+                self.assertNotIn(b"command not found", bytes(shell.output[mark:]))
+                shell.type(b"exit\n")
+                self.assertEqual(shell.wait()[0], "exit")
+
+    def test_where_keys_cannot_be_put_back_every_key_stays(self):
+        # Reading a key to look at it means putting back what follows (TIOCSTI), which the kernel allows
+        # a user without CAP_SYS_ADMIN only on the controlling terminal: elsewhere nothing is read.
+        setpriv = shutil.which("setpriv")
+        if setpriv is None:
+            self.skipTest("setpriv is not installed")
+        if os.geteuid() != 0:
+            self.skipTest("needs root, to run the program as another user")
+        nobody = [setpriv, "--reuid=65534", "--regid=65534", "--clear-groups", BINARY]
+        env = {"PATH": os.environ["PATH"], "TERM": "xterm-256color", **UTF8}
+        for typed in (b"\x04", b"\x1b[A", b"q"):
+            with self.subTest(typed=typed), PtySession(nobody, env, 80, 24, controlling=False) as run:
+                self.assertTrue(run.read_frames(3), bytes(run.output[-200:]))
+                run.type(typed)
+                self.assertEqual(run.wait(), ("exit", 0))
+                self.assertEqual(run.unread_input(), typed)
+        # The same user on its controlling terminal: the key is taken where the kernel still allows it.
+        with PtySession(nobody, env, 80, 24) as run:
+            self.assertTrue(run.read_frames(3), bytes(run.output[-200:]))
+            run.type(b"\x04ls\n")
+            self.assertEqual(run.wait(), ("exit", 0))
+            self.assertEqual(run.unread_input(), b"ls\n" if legacy_tiocsti() else b"\x04ls\n")
+
+    def test_the_end_of_file_character_is_the_terminals_own(self):
+        # With Ctrl-E as the terminal's end-of-file character, Ctrl-D is a key like any other.
+        def end_of_file_ctrl_e(slave):
+            modes = termios.tcgetattr(slave)
+            modes[6][termios.VEOF] = b"\x05"
+            termios.tcsetattr(slave, termios.TCSANOW, modes)
+
+        if not (legacy_tiocsti() or has_cap_sys_admin()):
+            self.skipTest("the kernel lets this user put no keys back (dev.tty.legacy_tiocsti = 0)")
+        for typed, left in ((b"\x04", b"\x04"), (b"\x05", b"")):
+            with self.subTest(typed=typed), session(80, 24, configure=end_of_file_ctrl_e) as run:
+                self.assertTrue(run.read_frames(3), bytes(run.output[-200:]))
+                run.type(typed)
+                self.assertEqual(run.wait(), ("exit", 0))
+                self.assertEqual(run.unread_input(), left)
+
+    def test_the_picture_is_cleared_before_the_main_screen_is_given_back(self):
+        # Where there is no alternate screen the last picture would stay, and the prompt land in it.
+        endings = (("a key", lambda run: run.type(b"q")), ("SIGTERM", lambda run: run.send_signal(signal.SIGTERM)),
+                   ("Ctrl-C", lambda run: run.type(b"\x03")))
+        for name, end in endings:
+            with self.subTest(ending=name), session(80, 24) as run:
+                self.assertTrue(run.read_until(lambda output: output.count(b"\x1b[?2026l") >= 10, 20))
+                end(run)
+                run.wait()
+                output = bytes(run.output)
+            with_alternate, without = Screen(80, 24), Screen(80, 24, alternate_screen=False)
+            with_alternate.feed(output)
+            without.feed(output)
+            self.assertTrue(any(line.strip() for line in without.frames[-1]), "no picture was drawn")
+            self.assertTrue(with_alternate.left_blank)
+            self.assertTrue(without.left_blank)
+            self.assertTrue(without.is_blank(), "the last picture stays")
+
+    def test_in_tmux_without_an_alternate_screen_the_prompt_comes_back_on_a_clean_screen(self):
+        # tmux with its alternate screen turned off, as GNU screen comes: a real terminal emulation that
+        # keeps whatever is not cleared away.
+        if shutil.which("tmux") is None:
+            self.skipTest("tmux is not installed")
+        server = f"attractor-test-{os.getpid()}"
+        tmux = ["tmux", "-L", server, "-f", "/dev/null"]
+        script = f"env LC_ALL=C.UTF-8 TERM=screen {BINARY}; echo ended-$?; exec sleep 600"
+        try:
+            subprocess.run(tmux + ["new-session", "-d", "-x", "80", "-y", "24", "sh", "-c", "read go; " + script], check=True)
+            subprocess.run(tmux + ["set-option", "-g", "alternate-screen", "off"], check=True)
+            subprocess.run(tmux + ["set-option", "-w", "-t", "0", "alternate-screen", "off"], check=True)
+            subprocess.run(tmux + ["send-keys", "-t", "0", "Enter"], check=True)
+
+            def pane():
+                return subprocess.run(tmux + ["capture-pane", "-p", "-t", "0"], check=True, capture_output=True, text=True).stdout
+
+            def wait_for(done, seconds=20):
+                deadline = time.monotonic() + seconds
+                while not done(pane()) and time.monotonic() < deadline:
+                    time.sleep(0.05)
+                return pane()
+
+            drawn = wait_for(lambda text: any("\u2800" < c <= "\u28ff" for c in text))
+            self.assertTrue(any("\u2800" < c <= "\u28ff" for c in drawn), drawn)
+            subprocess.run(tmux + ["send-keys", "-t", "0", "q"], check=True)
+            ended = wait_for(lambda text: "ended-" in text)
+            lines = ended.rstrip("\n").split("\n")
+            self.assertEqual(lines[0], "ended-0", ended)
+            self.assertEqual([line for line in lines[1:] if line.strip()], [], "the last picture stays")
+        finally:
+            subprocess.run(tmux + ["kill-server"], capture_output=True)
 
     def test_a_terminal_that_is_not_the_controlling_one_is_drawn_on_and_its_keys_count(self):
         # As with output sent to another console: no job control applies, so the terminal is the run's.

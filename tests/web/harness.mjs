@@ -39,34 +39,42 @@ export async function loadPlaywright() {
   }
 }
 
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css',
+                '.svg': 'image/svg+xml' };
 
-// Serves the folder's files on a free port of 127.0.0.1; resolves to the server and the page's address.
-export function serveFolder(folder) {
+// Serves the folder's files on a free port of 127.0.0.1, each response with the given headers besides its type;
+// resolves to the server, the page's address and the list of paths asked for, in order.
+export function serveFolder(folder, headers = {}) {
+  const requests = [];
   const server = http.createServer((request, response) => {
     const name = new URL(request.url, 'http://127.0.0.1').pathname.replace(/\/$/, '/index.html');
+    requests.push(name);
     const file = path.join(folder, path.normalize(name));
     fs.readFile(file, (error, data) => {
       if (error) {
         response.writeHead(404).end();
         return;
       }
-      response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] ?? 'application/octet-stream' }).end(data);
+      response.writeHead(200, { ...headers, 'Content-Type': TYPES[path.extname(file)] ?? 'application/octet-stream' })
+        .end(data);
     });
   });
   return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => resolve({ server, url: `http://127.0.0.1:${server.address().port}/` }));
+    server.listen(0, '127.0.0.1', () =>
+      resolve({ server, url: `http://127.0.0.1:${server.address().port}/`, requests }));
   });
 }
 
-// Playwright passes --no-sandbox itself when the sandbox is off, which it must be only for root.
-export function launchBrowser(playwright, userDataDir) {
+// Playwright passes --no-sandbox itself when the sandbox is off, which it must be only for root. The options
+// are the browser context's (touch, JavaScript).
+export function launchBrowser(playwright, userDataDir, options = {}) {
   return playwright.chromium.launchPersistentContext(userDataDir, {
     executablePath: CHROMIUM,
     headless: true,
     chromiumSandbox: process.getuid() !== 0,
     args: ['--disable-background-networking', '--disable-component-update', '--disable-sync',
            '--no-first-run', '--disable-quic'],
+    ...options,
   });
 }
 
@@ -100,15 +108,36 @@ export function streamFrames(attractor, seed, count) {
   });
 }
 
-// A PNG of the canvas at any whole multiple of 640 x 480, sampled back to one pixel a pixel, as a PBM body.
-export function pngToFrame(png) {
-  const result = spawnSync('convert', ['png:-', '-sample', '640x480!', '-threshold', '50%', 'pbm:-'], { input: png });
+// A PNG of the canvas at any whole multiple of 640 x 480 (or the canvas's part of a larger PNG, `crop` being
+// its rectangle), sampled back to one pixel a pixel, as a PBM body.
+export function pngToFrame(png, crop) {
+  const cut = crop ? ['-crop', `${crop.width}x${crop.height}+${crop.x}+${crop.y}`, '+repage'] : [];
+  const result = spawnSync('convert', ['png:-', ...cut, '-sample', '640x480!', '-threshold', '50%', 'pbm:-'],
+                           { input: png });
   if (result.status !== 0)
     throw new Error(`convert: ${result.stderr}`);
   const header = result.stdout.subarray(0, PBM_HEADER.length).toString();
   if (header !== PBM_HEADER)
     throw new Error(`convert gave ${JSON.stringify(header)}`);
   return result.stdout.subarray(PBM_HEADER.length);
+}
+
+// A PNG's pixels as 8-bit grey levels, a row after another.
+export function pngToGrey(png, width, height) {
+  const result = spawnSync('convert', ['png:-', '-colorspace', 'Gray', '-depth', '8', 'gray:-'],
+                           { input: png, maxBuffer: 2 * width * height });
+  if (result.status !== 0 || result.stdout.length !== width * height)
+    throw new Error(`convert: ${result.stderr} (${result.stdout.length} bytes for ${width} x ${height})`);
+  return result.stdout;
+}
+
+// FNV-1a of a frame's bytes: what the page's record of its frames and the stream's frames are compared by.
+// The same function is sent into the page as text.
+export function frameHash(bytes) {
+  let hash = 0x811c9dc5;
+  for (const byte of bytes)
+    hash = Math.imul(hash ^ byte, 0x01000193) >>> 0;
+  return hash;
 }
 
 // Console errors and warnings and uncaught exceptions of the page, gathered for the end of a test.

@@ -1,15 +1,22 @@
 // The web page in headless Chromium, one behaviour per run: node page_test.mjs CASE WEB_DIR ATTRACTOR_BIN.
-// The canvas must show the Linux stream's frames for the same seed, one frame per animation frame; a key ends
-// the run with the text screen; a click asks for full screen and does not end it; the console stays clean.
+// The canvas must show the Linux stream's frames for the same seed, one frame per animation frame and at most
+// 60 a second; a keystroke (not a lone modifier) or a tap in full screen ends the run with the text screen; a
+// click asks for full screen and does not end it; the page works under a strict Content-Security-Policy and says
+// why when it cannot run; the console stays clean.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { freezeClockScript, launchBrowser, loadPlaywright, pngToFrame, serveFolder, streamFrames, watchConsole }
-  from './harness.mjs';
+import { pathToFileURL } from 'node:url';
+import { frameHash, freezeClockScript, launchBrowser, loadPlaywright, pngToFrame, pngToGrey, serveFolder, streamFrames,
+         watchConsole } from './harness.mjs';
 
 const [caseName, webDir, attractor] = process.argv.slice(2);
 
+// The policy the README states for the page.
+const STRICT_POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
+const END_TEXT = 'The animation has ended. Reload the page to start it again.';
+const VIEWPORT = { width: 1280, height: 960 };
 // The test's own view of the page: a count of animation frames, and at each putImageData the count it was made
 // in, when, and how long after that animation frame's first callback.
 const COUNT_PRESENTS = `
@@ -29,9 +36,85 @@ const COUNT_PRESENTS = `
 const KEY_BEFORE_START = `
   document.addEventListener('DOMContentLoaded', () => window.dispatchEvent(new KeyboardEvent('keydown', { key: 'a' })));`;
 
+// Every report of the page's Content-Security-Policy, from before the page's first element.
+const WATCH_VIOLATIONS = `
+  window.__violations = [];
+  document.addEventListener('securitypolicyviolation',
+    (event) => window.__violations.push(event.violatedDirective + ' ' + event.blockedURI), true);`;
+
+// Animation frames at a refresh of the test's choosing: each of the browser's animation frames becomes one of a
+// hz screen, its timestamp wandering up to jitterMs either way of the even beat, as a real screen's do.
+// Installed ahead of the test's count of animation frames, so that the count and the page see the same frames.
+const fakeRefresh = (hz, jitterMs) => `
+  window.__clockTimes = [];
+  {
+    const realFrame = window.requestAnimationFrame.bind(window);
+    let waiting = [];
+    window.requestAnimationFrame = (callback) => {
+      waiting.push(callback);
+      if (waiting.length === 1)
+        realFrame(() => {
+          const frame = window.__clockTimes.length + 1;
+          const now = 1000 + frame * ${1000 / hz} + ${jitterMs} * Math.sin(frame * 2.4);
+          window.__clockTimes.push(now);
+          const due = waiting;
+          waiting = [];
+          for (const run of due)
+            run(now);
+        });
+      return waiting.length;
+    };
+  }`;
+
+// A hash of every frame put, as the PBM body it shows (1 is black), to be matched with the stream's.
+const RECORD_FRAMES = `
+  window.__hashes = [];
+  {
+    const hash = ${frameHash.toString()};
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
+      const bytes = new Uint8Array(image.data.length / 32);
+      for (let pixel = 0; pixel < image.data.length / 4; ++pixel)
+        if (image.data[pixel * 4] < 128)
+          bytes[pixel >> 3] |= 0x80 >> (pixel & 7);
+      window.__hashes.push(hash(bytes));
+      return put.call(this, image, ...rest);
+    };
+  }`;
+
+// Where full screen cannot be had: missing as on iPhone Safari, refused by the browser, or turned off for the page.
+const NO_FULL_SCREEN = {
+  missing: 'delete Element.prototype.requestFullscreen;',
+  refused: "Element.prototype.requestFullscreen = function () { return Promise.reject(new TypeError('refused')); };",
+  'turned off': "Object.defineProperty(Document.prototype, 'fullscreenEnabled', { get: () => false });",
+};
+
+const MODIFIERS_AND_LOCKS = ['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'NumLock', 'ScrollLock'];
+// Keys that put a character or a key code in the DOS keyboard buffer, browser shortcuts among them.
+const KEYSTROKES = ['x', 'Shift+X', 'Enter', 'Space', 'Tab', 'Escape', 'F1', 'F11', 'ArrowLeft', 'Control+Equal'];
+
 const presents = (page) => page.evaluate(() => window.__presents.length);
 const waitForPresents = (page, count) => page.waitForFunction((n) => window.__presents.length >= n, count);
+const ended = (page) => page.evaluate(() => document.getElementById('ended').textContent !== '');
 
+// The run goes on after `what`: `more` frames follow it and the run has not ended.
+async function runGoesOn(page, more, what) {
+  const count = await presents(page);
+  await page.waitForFunction((n) => window.__presents.length >= n || document.getElementById('ended').textContent,
+                             count + more);
+  assert.equal(await ended(page), false, `the run ended after ${what}`);
+}
+
+// No frame is put in the next ten animation frames, where a running page would have put one in each.
+async function noFrameFollows(page) {
+  const count = await presents(page);
+  await page.evaluate(() => new Promise((resolve) => {
+    let left = 10;
+    const next = () => (--left === 0 ? resolve() : requestAnimationFrame(next));
+    requestAnimationFrame(next);
+  }));
+  assert.equal(await presents(page), count, 'frames were put after the run ended');
+}
 // The canvas's own pixels (not the screen's), as a PBM body: 1 is black.
 function canvasFrame(page) {
   return page.evaluate(() => {
@@ -46,6 +129,28 @@ function canvasFrame(page) {
 }
 
 const endedShown = (page) => page.locator('#ended').waitFor({ state: 'visible' });
+
+
+// The run has ended as a key ends it: the end text in its live region instead of the canvas, no frame after it,
+// and the last frame put the stream's frame of that number. Resolves to the number of frames put.
+async function endedAfterAFrame(page, seed, what) {
+  await endedShown(page);
+  assert.equal(await page.locator('#screen').isVisible(), false, what);
+  assert.equal(await page.getByRole('status').innerText(), END_TEXT, what);
+  await noFrameFollows(page);
+  const count = await presents(page);
+  const frames = await streamFrames(attractor, seed, count);
+  assert.ok((await canvasFrame(page)).equals(frames[count - 1]),
+            `${what}: the last frame put is not frame ${count - 1}`);
+  return count;
+}
+
+// The page's line that says why it cannot run.
+async function cannotRunLine(page) {
+  await page.locator('#failed').waitFor({ state: 'visible' });
+  assert.equal(await page.locator('#screen').isVisible(), false);
+  return page.getByRole('alert').innerText();
+}
 
 const CASES = {
   // A screenshot of the canvas, sampled back to 640 x 480, is one of the stream's frames: the one shown last.
@@ -109,14 +214,15 @@ const CASES = {
   // A key ends the run after the frame in progress: the text screen replaces the canvas, no frame follows,
   // and the last frame put is the stream's frame of that number.
   async aKeyEndsTheRun(open) {
-    const page = await open({ seed: 7, viewport: { width: 1280, height: 960 } });
+    const page = await open({ seed: 7, viewport: VIEWPORT });
     await waitForPresents(page, 20);
     await page.keyboard.press('x');
     await endedShown(page);
     const count = await presents(page);
     assert.equal(await page.locator('#screen').isVisible(), false);
     assert.match(await page.locator('#ended').innerText(), /^The animation has ended\. Reload the page to start it again\.$/);
-    await page.waitForTimeout(500);
+    assert.equal(await page.getByRole('status').innerText(), END_TEXT, 'the end text is not in a live region');
+    await noFrameFollows(page);
     assert.equal(await presents(page), count, 'frames were put after the run ended');
     const frames = await streamFrames(attractor, 7, count);
     assert.ok((await canvasFrame(page)).equals(frames[count - 1]), `the last frame put is not frame ${count - 1}`);
@@ -124,20 +230,55 @@ const CASES = {
 
   // A key waiting at start: the blank frame and one frame, then the text screen.
   async aKeyWaitingAtStartGivesOneFrame(open) {
-    const page = await open({ seed: 7, viewport: { width: 1280, height: 960 }, script: KEY_BEFORE_START });
+    const page = await open({ seed: 7, viewport: VIEWPORT, script: KEY_BEFORE_START });
     await endedShown(page);
-    await page.waitForTimeout(300);
+    await noFrameFollows(page);
     assert.equal(await presents(page), 2);
     const frames = await streamFrames(attractor, 7, 2);
     assert.ok((await canvasFrame(page)).equals(frames[1]), 'the one frame is not the stream\'s first');
   },
 
-  // A click asks for full screen; neither it nor leaving full screen ends the run.
+  // Keys that put nothing in the DOS keyboard buffer, and the page losing the focus, leave the run going; a key
+  // after them ends it.
+  async aLoneModifierOrLockDoesNotEnd(open) {
+    const page = await open({ seed: 5, viewport: VIEWPORT });
+    await waitForPresents(page, 5);
+    for (const key of MODIFIERS_AND_LOCKS) {
+      await page.keyboard.press(key);
+      await runGoesOn(page, 3, `a lone ${key}`);
+    }
+    await page.keyboard.down('Shift');
+    await page.keyboard.down('Control');
+    await runGoesOn(page, 3, 'Shift and Control held together');
+    await page.keyboard.up('Control');
+    await page.keyboard.up('Shift');
+    const other = await page.context().newPage();
+    await other.close();
+    await page.bringToFront();
+    await runGoesOn(page, 3, 'the page lost the focus and got it back');
+    await page.keyboard.press('x');
+    await endedAfterAFrame(page, 5, 'x after the modifiers');
+  },
+
+  // Each key that puts something in the DOS keyboard buffer ends the run, the browser's shortcuts included.
+  async keystrokesEndTheRun(open) {
+    for (const key of KEYSTROKES) {
+      const page = await open({ seed: 9, viewport: VIEWPORT });
+      await waitForPresents(page, 3);
+      await page.keyboard.press(key);
+      await endedAfterAFrame(page, 9, key);
+      await page.close();
+    }
+  },
+
+  // A click asks for full screen; neither it, nor a click in full screen, nor leaving full screen ends the run.
   async aClickGoesFullScreenAndTheRunGoesOn(open) {
-    const page = await open({ seed: 3, viewport: { width: 1280, height: 960 } });
+    const page = await open({ seed: 3, viewport: VIEWPORT });
     await waitForPresents(page, 5);
     await page.mouse.click(640, 480);
     await page.waitForFunction(() => document.fullscreenElement === document.documentElement);
+    await page.mouse.click(640, 480);
+    await runGoesOn(page, 5, 'a click in full screen');
     await page.evaluate(() => document.exitFullscreen());
     await page.waitForFunction(() => document.fullscreenElement === null);
     const count = await presents(page);
@@ -145,33 +286,198 @@ const CASES = {
     assert.equal(await page.locator('#ended').isVisible(), false);
     assert.equal(await page.locator('#screen').isVisible(), true);
   },
+
+  // On a touch screen: a tap goes full screen, and a mouse click or leaving full screen changes nothing else;
+  // a tap in full screen ends the run as a key does.
+  async aTapGoesFullScreenAndATapInFullScreenEnds(open) {
+    const page = await open({ seed: 11, viewport: VIEWPORT });
+    await waitForPresents(page, 5);
+    await page.touchscreen.tap(100, 100);
+    await page.waitForFunction(() => document.fullscreenElement === document.documentElement);
+    await runGoesOn(page, 5, 'the tap that went full screen');
+    await page.mouse.click(100, 100);
+    await runGoesOn(page, 5, 'a mouse click in full screen');
+    await page.evaluate(() => document.exitFullscreen());
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    await runGoesOn(page, 5, 'leaving full screen');
+    await page.touchscreen.tap(100, 100);
+    await page.waitForFunction(() => document.fullscreenElement === document.documentElement);
+    await runGoesOn(page, 5, 'the tap that went full screen again');
+    await page.touchscreen.tap(100, 100);
+    await endedAfterAFrame(page, 11, 'a tap in full screen');
+  },
+
+  // Where there is no full screen to go to, a mouse click does nothing and one tap ends the run.
+  async aTapEndsWhereFullScreenIsMissingOrRefused(open) {
+    for (const [why, script] of Object.entries(NO_FULL_SCREEN)) {
+      const page = await open({ seed: 13, viewport: VIEWPORT, script });
+      await waitForPresents(page, 5);
+      await page.mouse.click(100, 100);
+      await runGoesOn(page, 5, `a mouse click where full screen is ${why}`);
+      await page.touchscreen.tap(100, 100);
+      await endedAfterAFrame(page, 13, `a tap where full screen is ${why}`);
+      assert.equal(await page.evaluate(() => document.fullscreenElement), null, why);
+      await page.close();
+    }
+  },
+
+  // Served with the strict policy: nothing refused, every file fetched once (the module's preload is the module's
+  // fetch), the canvas named for screen readers, scaled and centred on black, and showing the stream's frames.
+  // An inline style added at the end is refused, so the policy was in force.
+  async underAStrictPolicy(open, { requests }) {
+    const viewport = { width: 1600, height: 960 };
+    const canvasRect = { x: 160, y: 0, width: 1280, height: 960 };
+    const page = await open({ seed: 2026, viewport, script: WATCH_VIOLATIONS });
+    await waitForPresents(page, 40);
+    await page.getByRole('img', { name: /attractor/ }).waitFor();
+    const before = await presents(page);
+    const shot = await page.screenshot();
+    const after = await presents(page);
+    const grey = pngToGrey(shot, viewport.width, viewport.height);
+    let lit = 0;
+    for (let y = 0; y < viewport.height; ++y)
+      for (let x = 0; x < viewport.width; ++x)
+        if ((x < canvasRect.x || x >= canvasRect.x + canvasRect.width) && grey[y * viewport.width + x] !== 0)
+          ++lit;
+    assert.equal(lit, 0, 'pixels beside the canvas are not black');
+    const shown = pngToFrame(shot, canvasRect);
+    const frames = await streamFrames(attractor, 2026, after);
+    const index = frames.findIndex((frame) => frame.equals(shown));
+    assert.ok(index >= before - 3 && index <= after - 1 && index >= 1,
+              `the screenshot is frame ${index}, while frames ${before - 1} to ${after - 1} were presented`);
+    assert.deepEqual(await page.evaluate(() => window.__violations), [], 'the policy refused something');
+    for (const file of ['/index.html', '/page.css', '/attractor.js', '/attractor.wasm'])
+      assert.equal(requests.filter((name) => name === file).length, 1, `${file} asked for ${requests.join(' ')}`);
+    await page.evaluate(() => document.body.setAttribute('style', 'outline: 1px solid red'));
+    await page.waitForFunction(() => window.__violations.length > 0);
+  },
+
+  // Without JavaScript, the page says what it needs.
+  async withoutJavaScriptThePageSaysSo(open) {
+    const page = await open({ seed: 0, viewport: VIEWPORT });
+    const note = page.locator('noscript p');
+    await note.waitFor({ state: 'visible' });
+    assert.match(await note.innerText(), /turn JavaScript on for this page/);
+    assert.deepEqual(await note.boundingBox(), { x: 0, y: 0, ...VIEWPORT }, 'the note does not cover the page');
+    assert.equal(await page.locator('#screen').isVisible(), false);
+  },
+
+  // Whatever keeps the module from running, the page says why in a line of its own, an alert for screen readers.
+  async whereTheModuleCannotRunThePageSaysWhy(open) {
+    const { server, url } = await serveFolder(webDir, { 'Content-Security-Policy': "default-src 'self'" });
+    const cases = [
+      { what: 'no WebAssembly', script: 'delete window.WebAssembly;', why: /this browser runs no WebAssembly/ },
+      { what: 'no module', route: (route) => route.fulfill({ status: 404, body: '' }),
+        why: /\/attractor\.wasm could not be fetched \(the server answered 404/ },
+      { what: 'a broken module', route: (route) => route.fulfill({ contentType: 'application/wasm', body: 'garbage' }),
+        why: /\/attractor\.wasm could not be compiled \(.+\)/ },
+      { what: 'a policy without wasm-unsafe-eval', url, why: /could not be compiled \(.*unsafe-eval/ },
+      { what: 'opened from a file', url: pathToFileURL(path.join(webDir, 'index.html')).href,
+        why: /serve this folder with a web server \(make serve-web\)/ },
+    ];
+    try {
+      for (const { what, why, ...how } of cases) {
+        const page = await open({ seed: 0, viewport: VIEWPORT, ...how });
+        const line = await cannotRunLine(page);
+        assert.match(line, /^The animation cannot run: /, what);
+        assert.match(line, why, what);
+        console.log(`${what}: ${line}`);
+        await page.close();
+      }
+    } finally {
+      server.close();
+    }
+  },
+
+  // At most one frame per animation frame and at most 60 a second, whatever the screen's refresh, each a
+  // stream frame in order: faster screens (one of their timestamps every 1000 / hz ms, jittered) have frames left
+  // out so that any 60 frames in a row span a second, within one refresh (a frame is shown in the first refresh
+  // at or after its deadline); a 60 Hz screen whose timestamps wander either way, or a slower one, has a frame in
+  // every refresh.
+  async atMostSixtyFramesASecond(open) {
+    const refreshes = [{ hz: 144, jitter: 0 }, { hz: 120, jitter: 0.5 }, { hz: 75, jitter: 1 }, { hz: 60, jitter: 3 },
+                       { hz: 50, jitter: 2 }];
+    const count = 130;
+    const runs = [];
+    for (const { hz, jitter } of refreshes) {
+      const page = await open({ seed: 2026, viewport: VIEWPORT, clock: fakeRefresh(hz, jitter),
+                                script: RECORD_FRAMES });
+      await waitForPresents(page, count);
+      runs.push({ hz, jitter, ...await page.evaluate(() => ({ list: window.__presents, times: window.__clockTimes,
+                                                              hashes: window.__hashes })) });
+      await page.close();
+    }
+    const most = Math.max(...runs.map((run) => run.hashes.length));
+    const streamHashes = (await streamFrames(attractor, 2026, most)).map(frameHash);
+    for (const { hz, jitter, list, times, hashes } of runs) {
+      const at = `${hz} Hz`;
+      assert.deepEqual(hashes, streamHashes.slice(0, hashes.length),
+                       `${at}: the frames put are not the stream's in order`);
+      // The first frame is put at start-up, before any animation frame.
+      const ticks = list.slice(1).map((present) => present.tick);
+      for (let i = 1; i < ticks.length; ++i)
+        assert.ok(ticks[i] > ticks[i - 1], `${at}: frames ${i} and ${i + 1} were put in one animation frame`);
+      if (hz <= 60) {
+        for (let i = 1; i < ticks.length; ++i)
+          assert.equal(ticks[i], ticks[i - 1] + 1, `${at}: no frame put in animation frame ${ticks[i - 1] + 1}`);
+      } else {
+        // The first of these frames is shown at once and sets the pace, half a period ahead of the next.
+        const refresh = 1000 / hz + 2 * jitter;
+        for (let i = 1; i + 60 < ticks.length; ++i) {
+          const span = times[ticks[i + 60] - 1] - times[ticks[i] - 1];
+          assert.ok(Math.abs(span - 1000) <= refresh + 1e-6,
+                    `${at}: frames ${i + 1} to ${i + 61} span ${span.toFixed(2)} ms`);
+        }
+      }
+      const shown = ticks.length - 1;
+      const seconds = (times[ticks.at(-1) - 1] - times[ticks[0] - 1]) / 1000;
+      console.log(`${at} (timestamps within ${jitter} ms of the beat): ${shown} frames in ${seconds.toFixed(3)} s ` +
+                  `of the page's clock, ${(shown / seconds).toFixed(2)} a second, ${ticks.at(-1) - ticks[0]} refreshes`);
+    }
+  },
+};
+
+// What a case needs besides the page: the browser context's options, the server's headers, the console
+// messages it causes on purpose.
+const SETUP = {
+  aTapGoesFullScreenAndATapInFullScreenEnds: { context: { hasTouch: true } },
+  aTapEndsWhereFullScreenIsMissingOrRefused: { context: { hasTouch: true } },
+  underAStrictPolicy: { headers: { 'Content-Security-Policy': STRICT_POLICY },
+                        expected: [/Applying inline style violates the following Content Security Policy/] },
+  withoutJavaScriptThePageSaysSo: { context: { javaScriptEnabled: false } },
+  whereTheModuleCannotRunThePageSaysWhy: { expected: [/./] },
 };
 
 async function main() {
   const test = CASES[caseName];
   assert.ok(test && webDir && attractor, `usage: node page_test.mjs {${Object.keys(CASES).join('|')}} WEB_DIR ATTRACTOR_BIN`);
+  const { context = {}, headers = {}, expected = [] } = SETUP[caseName] ?? {};
   const playwright = await loadPlaywright();
-  const { server, url } = await serveFolder(webDir);
+  const served = await serveFolder(webDir, headers);
   const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'attractor-chromium-'));
-  const browser = await launchBrowser(playwright, userDataDir);
+  const browser = await launchBrowser(playwright, userDataDir, context);
   const problems = [];
-  const open = async ({ seed, viewport, script = '' }) => {
+  // The clock script goes first, the page's other scripts after the count of frames; a route answers for the module.
+  const open = async ({ seed, viewport, clock = '', script = '', route, url = served.url }) => {
     const page = await browser.newPage();
     const seen = watchConsole(page);
     page.on('close', () => problems.push(...seen));
     await page.setViewportSize(viewport);
-    await page.addInitScript(freezeClockScript(seed) + COUNT_PRESENTS + script);
+    await page.addInitScript(freezeClockScript(seed) + clock + COUNT_PRESENTS + script);
+    if (route)
+      await page.route('**/attractor.wasm', route);
     await page.goto(url);
     return page;
   };
   try {
-    await test(open);
+    await test(open, served);
     for (const page of browser.pages())
       await page.close();
-    assert.deepEqual(problems, [], 'the page reported problems');
+    const unexpected = problems.filter((problem) => !expected.some((pattern) => pattern.test(problem)));
+    assert.deepEqual(unexpected, [], 'the page reported problems');
   } finally {
     await browser.close();
-    server.close();
+    served.server.close();
     fs.rmSync(userDataDir, { recursive: true, force: true });
   }
 }

@@ -1,0 +1,269 @@
+// Each output's surface is anchored to all four edges with an exclusive zone of -1, so the compositor
+// gives it the whole output, panels included. Outputs are followed by their registry names, so an
+// output that goes and one that comes in its slot are never taken for each other. A surface closed by
+// the compositor is judged after a round trip: by then the output's removal, if that was the cause,
+// has come too, and the surface is only dropped.
+#include "platform/wayland/layer_surfaces.h"
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include "fractional-scale-v1-client.h"
+#include "platform/monotonic_clock.h"
+#include "platform/refresh_pacer.h"
+#include "platform/wayland/surface_drawing.h"
+#include "platform/wayland/wayland_globals.h"
+#include "platform/wayland/wayland_input.h"
+#include "platform/wayland/wayland_outputs.h"
+#include "platform/wayland/wayland_wait.h"
+
+namespace {
+
+constexpr int MOST_HZ = 60;
+constexpr const char* NAMESPACE = "attractor-saver";
+constexpr uint32_t ALL_EDGES = ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                               ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT;
+constexpr int32_t WHOLE_OUTPUT = -1;  // an exclusive zone that no panel moves
+
+struct Covered {
+    bool used;
+    uint32_t global;  // the output's registry name
+    wl_output* output;
+    zwlr_layer_surface_v1* layer_surface;
+    wp_fractional_scale_v1* fractional_scale;
+    bool closed;  // by the compositor
+    DrawnSurface drawn;
+};
+
+wl_display* display = nullptr;
+WaylandGlobals globals;
+LayerRole role = LayerRole::overlay;
+std::string only_output;  // empty: every output
+bool ended_by_compositor = false;
+int no_key = -1;  // no standard input is watched: the saver's input is the compositor's
+Covered covered[MOST_OUTPUTS];
+
+void on_configure(void* data, zwlr_layer_surface_v1* layer_surface, uint32_t serial, uint32_t width, uint32_t height)
+{
+    zwlr_layer_surface_v1_ack_configure(layer_surface, serial);
+    auto* surface = static_cast<Covered*>(data);
+    if (width > 0 && height > 0) {
+        surface->drawn.width = static_cast<int>(width);
+        surface->drawn.height = static_cast<int>(height);
+    }
+}
+
+void on_closed(void* data, zwlr_layer_surface_v1*)
+{
+    static_cast<Covered*>(data)->closed = true;
+}
+
+const zwlr_layer_surface_v1_listener LAYER_SURFACE_LISTENER = {on_configure, on_closed};
+
+void on_preferred_scale(void* data, wp_fractional_scale_v1*, uint32_t scale)
+{
+    static_cast<Covered*>(data)->drawn.preferred_scale = static_cast<int>(scale);
+}
+
+const wp_fractional_scale_v1_listener FRACTIONAL_SCALE_LISTENER = {on_preferred_scale};
+
+void cover(Covered& surface, const OutputView& output)
+{
+    surface = {};
+    surface.used = true;
+    surface.global = output.global;
+    surface.output = output.output;
+    surface.drawn.surface = wl_compositor_create_surface(globals.compositor);
+    const bool overlay = role == LayerRole::overlay;
+    surface.layer_surface = zwlr_layer_shell_v1_get_layer_surface(
+        globals.layer_shell, surface.drawn.surface, output.output,
+        overlay ? ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY : ZWLR_LAYER_SHELL_V1_LAYER_BACKGROUND, NAMESPACE);
+    zwlr_layer_surface_v1_add_listener(surface.layer_surface, &LAYER_SURFACE_LISTENER, &surface);
+    zwlr_layer_surface_v1_set_anchor(surface.layer_surface, ALL_EDGES);
+    zwlr_layer_surface_v1_set_exclusive_zone(surface.layer_surface, WHOLE_OUTPUT);
+    zwlr_layer_surface_v1_set_keyboard_interactivity(surface.layer_surface, overlay ? ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE
+                                                                                    : ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
+    if (globals.viewporter != nullptr && globals.fractional_scale != nullptr) {
+        surface.drawn.viewport = wp_viewporter_get_viewport(globals.viewporter, surface.drawn.surface);
+        surface.fractional_scale = wp_fractional_scale_manager_v1_get_fractional_scale(globals.fractional_scale, surface.drawn.surface);
+        wp_fractional_scale_v1_add_listener(surface.fractional_scale, &FRACTIONAL_SCALE_LISTENER, &surface);
+    }
+    // The first commit, without a buffer, asks for the configure that gives the size.
+    wl_surface_commit(surface.drawn.surface);
+}
+
+void uncover(Covered& surface)
+{
+    if (!surface.used)
+        return;
+    forget_drawing(surface.drawn);
+    if (surface.fractional_scale != nullptr)
+        wp_fractional_scale_v1_destroy(surface.fractional_scale);
+    if (surface.drawn.viewport != nullptr)
+        wp_viewport_destroy(surface.drawn.viewport);
+    zwlr_layer_surface_v1_destroy(surface.layer_surface);
+    wl_surface_destroy(surface.drawn.surface);
+    surface = {};
+}
+
+bool wanted(const OutputView& output)
+{
+    return only_output.empty() || only_output == output.name;
+}
+
+bool output_still_there(uint32_t global)
+{
+    OutputView output;
+    for (int slot = 0; slot < MOST_OUTPUTS; ++slot)
+        if (output_at(slot, output) && output.global == global)
+            return true;
+    return false;
+}
+
+// Surfaces for the outputs that have none, none for those gone; a surface the compositor closed ends
+// the run unless its output went.
+void follow_outputs()
+{
+    bool any_closed = false;
+    for (const Covered& surface : covered)
+        any_closed = any_closed || (surface.used && surface.closed);
+    if (any_closed && wl_display_roundtrip(display) < 0)
+        return;
+    for (Covered& surface : covered) {
+        if (!surface.used)
+            continue;
+        const bool there = output_still_there(surface.global);
+        if (surface.closed && there)
+            ended_by_compositor = true;
+        if (surface.closed || !there)
+            uncover(surface);
+    }
+    OutputView output;
+    for (int slot = 0; slot < MOST_OUTPUTS; ++slot) {
+        if (!output_at(slot, output) || !wanted(output))
+            continue;
+        bool has_one = false;
+        for (const Covered& surface : covered)
+            has_one = has_one || (surface.used && surface.global == output.global);
+        for (Covered& surface : covered)
+            if (!has_one && !surface.used) {
+                cover(surface, output);
+                has_one = true;
+            }
+    }
+}
+
+bool any_ready()
+{
+    for (const Covered& surface : covered)
+        if (surface.used && ready_to_draw(surface.drawn, scale_of(surface.output)))
+            return true;
+    return false;
+}
+
+// Until some surface may draw and the clock has passed `deadline`; false when the run is to end first.
+bool wait_for_turn(int64_t deadline)
+{
+    for (;;) {
+        follow_outputs();
+        if (layer_surfaces_ended() || wl_display_get_error(display) != 0)
+            return false;
+        const bool ready = any_ready();
+        if (ready && monotonic_now() >= deadline)
+            return true;
+        if (wait_for_events(display, no_key, ready ? deadline : NO_DEADLINE) == Woken::lost)
+            return false;
+    }
+}
+
+std::string output_names()
+{
+    std::string names;
+    OutputView output;
+    for (int slot = 0; slot < MOST_OUTPUTS; ++slot)
+        if (output_at(slot, output))
+            names += (names.empty() ? "" : ", ") + std::string(*output.name != '\0' ? output.name : "(unnamed)");
+    return names.empty() ? "none" : names;
+}
+
+bool fail(char* failure, size_t size, const std::string& line)
+{
+    std::snprintf(failure, size, "%s", line.c_str());
+    destroy_globals(globals);
+    wl_display_disconnect(display);
+    display = nullptr;
+    return false;
+}
+
+}  // namespace
+
+bool open_layer_surfaces(LayerRole wanted_role, const char* output_name, char* failure, size_t size)
+{
+    role = wanted_role;
+    only_output = output_name != nullptr ? output_name : "";
+    ended_by_compositor = false;
+    const char* socket = std::getenv("WAYLAND_DISPLAY");
+    display = wl_display_connect(nullptr);
+    if (display == nullptr) {
+        std::snprintf(failure, size, "cannot connect to the Wayland compositor %s (%s)", socket != nullptr ? socket : "", std::strerror(errno));
+        return false;
+    }
+    char lacking[128] = "";
+    if (!bind_globals(display, globals, lacking, sizeof lacking))
+        return fail(failure, size, std::string("the Wayland compositor cannot show the saver: ") + (*lacking != '\0' ? lacking : "it did not answer"));
+    if (globals.layer_shell == nullptr)
+        return fail(failure, size, "this Wayland compositor has no layer shell (zwlr_layer_shell_v1), where a screen saver draws; "
+                                   "attractor itself runs full screen here");
+    if (!only_output.empty()) {
+        OutputView output;
+        bool found = false;
+        for (int slot = 0; slot < MOST_OUTPUTS; ++slot)
+            found = found || (output_at(slot, output) && only_output == output.name);
+        if (!found)
+            return fail(failure, size, "no output " + only_output + " (the outputs: " + output_names() + ")");
+    }
+    if (role == LayerRole::background)
+        show_pointer();
+    start_refresh_pacer(MOST_HZ);
+    return true;
+}
+
+void show_layer_surfaces()
+{
+    follow_outputs();
+    wl_display_flush(display);
+}
+
+void layer_present(const FrameBuffer& frame)
+{
+    if (!wait_for_turn(0))
+        return;
+    for (Covered& surface : covered)
+        if (surface.used && ready_to_draw(surface.drawn, scale_of(surface.output)))
+            draw_surface(surface.drawn, globals.shm, globals.rgb565 ? PixelFormat::rgb565 : PixelFormat::xrgb8888, scale_of(surface.output), frame);
+    wait_for_turn(pace_deadline());
+}
+
+bool layer_surfaces_ended()
+{
+    if (ended_by_compositor)
+        return true;
+    return role == LayerRole::overlay && (any_key_pressed() || pointer_or_touch_acted());
+}
+
+int layer_connection_error()
+{
+    return display != nullptr ? wl_display_get_error(display) : 0;
+}
+
+void close_layer_surfaces()
+{
+    if (display == nullptr)
+        return;
+    for (Covered& surface : covered)
+        uncover(surface);
+    destroy_globals(globals);
+    wl_display_disconnect(display);
+    display = nullptr;
+}

@@ -1,0 +1,99 @@
+// wl_surface version 3 has buffer scales and version 4 damage in buffer pixels; before them the buffer
+// is drawn at scale 1 and all of the surface is damaged.
+#include "platform/wayland/surface_drawing.h"
+#include <cstdint>
+
+namespace {
+
+constexpr uint32_t BUFFER_SCALE_VERSION = 3;
+constexpr uint32_t BUFFER_DAMAGE_VERSION = 4;
+constexpr int64_t FRACTION_DENOMINATOR = 120;  // wp_fractional_scale_v1's scales are in 120ths
+// No screen is wider; larger sizes from a compositor are not drawn.
+constexpr int64_t MOST_DEVICE_PIXELS_ACROSS = 32767;
+
+void on_frame_done(void* data, wl_callback* callback, uint32_t)
+{
+    wl_callback_destroy(callback);
+    static_cast<DrawnSurface*>(data)->frame_callback = nullptr;
+}
+
+const wl_callback_listener FRAME_LISTENER = {on_frame_done};
+
+int scaled(int logical, int preferred_scale)
+{
+    return static_cast<int>((int64_t{logical} * preferred_scale + FRACTION_DENOMINATOR / 2) / FRACTION_DENOMINATOR);
+}
+
+bool drawable(const DeviceSize& size)
+{
+    return size.width > 0 && size.height > 0 && size.width <= MOST_DEVICE_PIXELS_ACROSS && size.height <= MOST_DEVICE_PIXELS_ACROSS;
+}
+
+void damage(DrawnSurface& drawn, const FrameBuffer& frame, bool whole)
+{
+    DamageBands bands;
+    damage_for_commit(drawn.damage, drawn.buffers.layout, frame, whole, bands);
+    if (wl_surface_get_version(drawn.surface) < BUFFER_DAMAGE_VERSION)
+        wl_surface_damage(drawn.surface, 0, 0, INT32_MAX, INT32_MAX);
+    else
+        for (int i = 0; i < bands.count; ++i)
+            wl_surface_damage_buffer(drawn.surface, bands.rects[i].x, bands.rects[i].y, bands.rects[i].width, bands.rects[i].height);
+}
+
+}  // namespace
+
+DeviceSize device_size(const DrawnSurface& drawn, int output_scale)
+{
+    if (drawn.preferred_scale > 0 && drawn.viewport != nullptr)
+        return {scaled(drawn.width, drawn.preferred_scale), scaled(drawn.height, drawn.preferred_scale), 1};
+    const int scale = wl_surface_get_version(drawn.surface) >= BUFFER_SCALE_VERSION ? output_scale : 1;
+    return {drawn.width * scale, drawn.height * scale, scale};
+}
+
+bool ready_to_draw(const DrawnSurface& drawn, int output_scale)
+{
+    if (drawn.width <= 0 || drawn.height <= 0 || drawn.frame_callback != nullptr)
+        return false;
+    const DeviceSize size = device_size(drawn, output_scale);
+    return !shm_buffers_are(drawn.buffers, size.width, size.height) || shm_buffer_free(drawn.buffers);
+}
+
+void draw_surface(DrawnSurface& drawn, wl_shm* shm, PixelFormat format, int output_scale, const FrameBuffer& frame)
+{
+    const DeviceSize size = device_size(drawn, output_scale);
+    if (!drawable(size))
+        return;
+    const bool whole = !shm_buffers_are(drawn.buffers, size.width, size.height);
+    if (whole && !make_shm_buffers(drawn.buffers, shm, format, size.width, size.height))
+        return;
+    wl_buffer* buffer = draw_shm_buffer(drawn.buffers, frame);
+    const int current_scale = drawn.buffer_scale > 0 ? drawn.buffer_scale : 1;
+    if (size.buffer_scale != current_scale && wl_surface_get_version(drawn.surface) >= BUFFER_SCALE_VERSION) {
+        wl_surface_set_buffer_scale(drawn.surface, size.buffer_scale);
+        drawn.buffer_scale = size.buffer_scale;
+    }
+    if (size.buffer_scale == 1 && drawn.viewport != nullptr && drawn.preferred_scale > 0 &&
+        (drawn.destination_width != drawn.width || drawn.destination_height != drawn.height)) {
+        wp_viewport_set_destination(drawn.viewport, drawn.width, drawn.height);
+        drawn.destination_width = drawn.width;
+        drawn.destination_height = drawn.height;
+    }
+    wl_surface_attach(drawn.surface, buffer, 0, 0);
+    damage(drawn, frame, whole);
+    drawn.frame_callback = wl_surface_frame(drawn.surface);
+    wl_callback_add_listener(drawn.frame_callback, &FRAME_LISTENER, &drawn);
+    wl_surface_commit(drawn.surface);
+}
+
+void forget_drawing(DrawnSurface& drawn)
+{
+    if (drawn.frame_callback != nullptr)
+        wl_callback_destroy(drawn.frame_callback);
+    drawn.frame_callback = nullptr;
+    destroy_shm_buffers(drawn.buffers);
+    drawn.width = drawn.height = 0;
+    drawn.preferred_scale = 0;
+    drawn.buffer_scale = 0;
+    drawn.destination_width = drawn.destination_height = 0;
+    forget_damage(drawn.damage);
+}

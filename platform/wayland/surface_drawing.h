@@ -1,0 +1,39 @@
+// Drawing frames on one Wayland surface, whatever its role (the window's toplevel, a layer surface on
+// each output): its size in device pixels at integer and fractional scales, its shared-memory buffers,
+// the damage of each commit, and the frame callback that paces it.
+#pragma once
+#include <wayland-client.h>
+#include "animation/frame_buffer.h"
+#include "platform/wayland/damage_bands.h"
+#include "platform/wayland/shm_buffers.h"
+#include "viewporter-client.h"
+
+// Zero-initialised is a surface with nothing drawn; it must stay where it is while it has buffers or a
+// frame callback (their listeners point into it).
+struct DrawnSurface {
+    wl_surface* surface;
+    wp_viewport* viewport;  // with a fractional scale; may be null
+    int width, height;      // logical, as the compositor configured them; 0 until then
+    int preferred_scale;    // wp_fractional_scale_v1's, in 120ths; 0 until the compositor tells one
+    int buffer_scale;       // as set on the surface; 0 counts as 1
+    int destination_width, destination_height;  // the viewport's, as set
+    wl_callback* frame_callback;                // the last commit's, until the compositor takes it
+    ShmBuffers buffers;
+    DamageHistory damage;
+};
+
+struct DeviceSize {
+    int width, height, buffer_scale;
+};
+
+// At a fractional scale the buffer is the rounded device size and the viewport shows it on the logical
+// size; at an integer one (`output_scale`, the output's) the buffer is a whole multiple of the logical size.
+DeviceSize device_size(const DrawnSurface& drawn, int output_scale);
+// Configured, the last frame taken, and a buffer to draw in: the old ones free, or new ones due.
+bool ready_to_draw(const DrawnSurface& drawn, int output_scale);
+// Draws `frame` (flipping what changed), damages the changed bands and commits with a frame callback.
+// A size no screen has, or memory that cannot be had, draws nothing.
+void draw_surface(DrawnSurface& drawn, wl_shm* shm, PixelFormat format, int output_scale, const FrameBuffer& frame);
+// The callback and buffers destroyed, the state zeroed but for the surface and viewport, which stay the
+// caller's. Safe to call again.
+void forget_drawing(DrawnSurface& drawn);

@@ -1,0 +1,17 @@
+// What the displays' tests ask of the screen over time: the first frame it shows after the blank one,
+// polled for, and how many frames it shows over a stretch.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <vector>
+#include "tests/support/screen_frame.h"
+
+// The first of the shots `take` gives, taken again until `seconds` have passed, that shows one of
+// `frames` after the blank one, whole or not (a fault in it is the caller's to judge); the last shot
+// when none does. A loaded machine may take a while from a window's mapping to its first frame.
+Shown first_frame_shown(const std::vector<uint32_t>& frames, const std::function<Shown()>& take, double seconds);
+
+// `shown_after(after)` is the index of the frame the display shows now (one after `after` where the
+// caller waits for one), or -1. Over a stretch of `seconds` the picture moves on, and by no more frames
+// than `per_second` allows: generous, a quarter more, and two frames for where the shots fell.
+void expect_paced(const std::function<int(int after)>& shown_after, double per_second, double seconds);

@@ -1,0 +1,450 @@
+// attractor-saver on Wayland's layer shell, on private headless sway run as an unprivileged user: the
+// overlay covers every output, one added while it runs too, with the stream's frames exactly at each
+// output's device resolution, drops an output that goes and covers it again when it comes back, and
+// shows at most 60 frames a second on a faster output; it ends with status 0 on any key (a lone Shift
+// too), a button, or a pointer movement beyond the jitter allowed, and not on a jitter. The wallpaper
+// shows the frames on the background layer, outlives input, ends quietly on its signals and costs
+// nothing under a full-screen window. -output picks one output; -window is a toplevel of its own; the
+// resident size for two outputs stays small; a lost compositor is one line. kwin_wayland checks a
+// fractional scale; weston, which has no layer shell, gets one line and status 1.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
+#include <memory>
+#include <vector>
+#include "tests/support/compositor.h"
+#include "tests/support/desktop.h"
+#include "tests/support/process.h"
+#include "tests/support/screen_frame.h"
+#include "tests/support/shown_frames.h"
+#include "tests/support/stream_frames.h"
+
+namespace {
+
+const std::string SAVER = SAVER_BIN;
+const std::string ATTRACTOR = ATTRACTOR_BIN;
+const std::string VIRTUAL_POINTER = VIRTUAL_POINTER_BIN;
+const std::string KWIN_SCREENSHOT = KWIN_SCREENSHOT_BIN;
+constexpr int SEED = 2026;
+constexpr double START_SECONDS = 20;  // every output shows a frame by then, even under load
+constexpr double END_SECONDS = 5;     // a run told to end has ended by then
+constexpr double STILL_RUNS_SECONDS = 1.5;  // input that must not end the run has not ended it by then
+constexpr int STREAM_FRAMES = 1500;         // more than are shown before the last screenshot
+constexpr double MEASURE_SECONDS = 3;
+constexpr double COVERED_CPU_SHARE = 0.02;  // of one core, for a wallpaper no output shows
+
+// HEADLESS-1 at scale 1, each frame pixel a 2 x 2 block; HEADLESS-2 at scale 2, 960 x 540 logical
+// pixels drawn in 1920 x 1080 device ones, with bars left and right.
+const std::vector<OutputSetting> TWO_OUTPUTS = {{1280, 960, 1}, {1920, 1080, 2}};
+
+struct NamedOutput {
+    std::string name;
+    int width, height;  // device pixels
+};
+
+const NamedOutput FIRST = {"HEADLESS-1", 1280, 960};
+const NamedOutput SECOND = {"HEADLESS-2", 1920, 1080};
+
+class WaylandSaver : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::unique_ptr<Compositor> compositor;
+    std::vector<uint32_t> frames;
+
+    void SetUp() override
+    {
+        if (!have_compositor())
+            GTEST_SKIP() << "sway, swaymsg, grim or wtype is not installed";
+        if (!have_command("faketime"))
+            GTEST_SKIP() << "faketime is not installed";
+        frames = stream_frames(ATTRACTOR, SEED, STREAM_FRAMES, dir);
+        ASSERT_EQ(frames.size(), static_cast<size_t>(STREAM_FRAMES));
+    }
+
+    void start_compositor(const std::vector<OutputSetting>& outputs = TWO_OUTPUTS)
+    {
+        compositor = std::make_unique<Compositor>(outputs, dir);
+        if (compositor->wayland_display.empty())
+            GTEST_SKIP() << "sway did not start: " << read_file(compositor->log);
+    }
+
+    std::string file(const std::string& name) const { return dir.path + "/" + name; }
+
+    // `program` with `arguments` as a program of the compositor's session, without an X display.
+    std::string in_session(const std::string& program, const std::string& arguments) const
+    {
+        return compositor->as_its_user("env -u DISPLAY -u XSCREENSAVER_WINDOW " + compositor->environment() + " " +
+                                       compositor->runnable_by_its_user(program) + " " + arguments);
+    }
+
+    // The saver under the frozen clock of SEED, as the compositor's user; libfaketime is loaded once the
+    // user is switched.
+    std::unique_ptr<Background> start_saver(const std::string& arguments)
+    {
+        const std::string saver = compositor->runnable_by_its_user(SAVER) + " " + arguments;
+        const std::string command = compositor->as_its_user(
+            "env -u DISPLAY -u XSCREENSAVER_WINDOW FAKETIME_DONT_FAKE_MONOTONIC=1 " + compositor->environment() + " " +
+            frozen_clock(SEED, saver, compositor->runnable_by_its_user(with_clock_script())));
+        return std::make_unique<Background>(command + " < /dev/null > " + file("output") + " 2> " + file("errors"), dir);
+    }
+
+    // A window of another program on the first output, drawing colours of its own.
+    std::unique_ptr<Background> start_window()
+    {
+        auto window = std::make_unique<Background>(in_session("/usr/bin/weston-flower", "") + " > /dev/null 2>&1", dir);
+        EXPECT_TRUE(compositor->wait_for_window("Flower", START_SECONDS));
+        return window;
+    }
+
+    Shown shown(const NamedOutput& output) const
+    {
+        return frame_shown(compositor->screenshot(output.name, output.width, output.height), output.width, output.height);
+    }
+
+    void expect_frames_on(const NamedOutput& output) const
+    {
+        SCOPED_TRACE(output.name);
+        const Shown first = first_frame_shown(frames, [&] { return shown(output); }, START_SECONDS);
+        EXPECT_EQ(first.fault, "") << read_file(file("errors"));
+        EXPECT_GT(frame_index(first, frames), 0) << "no stream frame shown; " << read_file(file("errors"));
+    }
+
+    // Pressed again until the run ends: the first may come before the saver has the keyboard.
+    std::optional<int> end_with_a_key(const Background& saver) const
+    {
+        return end_with_keys(saver, [this] { compositor->press_key("space"); }, END_SECONDS);
+    }
+
+    void expect_quiet() const
+    {
+        EXPECT_EQ(read_file(file("output")), "");
+        EXPECT_EQ(read_file(file("errors")), "");
+    }
+
+    // A pointer plugged in before the saver starts, as a mouse is; its steps are sent through a FIFO and
+    // acknowledged once the compositor has taken them.
+    std::unique_ptr<Background> pointer_device;
+    int pointer_fd = -1;
+    int pointer_steps = 0;
+
+    void plug_in_pointer()
+    {
+        const std::string fifo = file("pointer-steps");
+        mkfifo(fifo.c_str(), 0644);
+        pointer_fd = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+        pointer_device = std::make_unique<Background>(in_session(VIRTUAL_POINTER, "") + " < " + fifo + " > " + file("pointer-acks") + " 2>&1", dir);
+    }
+
+    void TearDown() override
+    {
+        if (pointer_fd >= 0)
+            close(pointer_fd);
+    }
+
+    // True once the compositor has taken `steps`.
+    bool move_pointer(const std::string& steps)
+    {
+        const std::string line = steps + "\n";
+        if (write(pointer_fd, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+            return false;
+        ++pointer_steps;
+        const std::string acks = file("pointer-acks");
+        const double deadline = monotonic_seconds() + END_SECONDS;
+        for (;;) {
+            const std::string taken = read_file(acks);
+            if (std::count(taken.begin(), taken.end(), '\n') >= pointer_steps)
+                return taken.find("ok") != std::string::npos;
+            if (monotonic_seconds() >= deadline)
+                return false;
+            sleep_seconds(0.05);
+        }
+    }
+};
+
+TEST_F(WaylandSaver, OverlayCoversEveryOutputWithTheStreamsFramesAndAnOutputAddedWhileItRuns)
+{
+    if (!have_command("weston-flower"))
+        GTEST_SKIP() << "weston-flower is not installed (Debian: weston)";
+    start_compositor();
+    auto window = start_window();
+    auto saver = start_saver("-overlay");
+    expect_frames_on(FIRST);
+    expect_frames_on(SECOND);
+    // A new output comes at wlroots' size for it; it is given a mode of its own, so its device size is known.
+    ASSERT_EQ(compositor->command("create_output"), 0);
+    const NamedOutput added = {"HEADLESS-3", 1024, 768};
+    ASSERT_EQ(compositor->command("output " + added.name + " mode 1024x768"), 0);
+    expect_frames_on(added);
+    EXPECT_EQ(end_with_a_key(*saver), 0);
+    expect_quiet();
+}
+
+TEST_F(WaylandSaver, AnOutputThatGoesAwayIsDroppedAndOneThatComesBackCoveredAgain)
+{
+    // sway takes a disabled output's wl_output away and closes the surfaces on it: the run goes on.
+    start_compositor();
+    auto saver = start_saver("-overlay");
+    expect_frames_on(SECOND);
+    ASSERT_EQ(compositor->command("output " + SECOND.name + " disable"), 0);
+    EXPECT_FALSE(saver->wait_for_exit(STILL_RUNS_SECONDS)) << read_file(file("errors"));
+    // The other output goes on animating.
+    const int before = frame_index(first_frame_shown(frames, [&] { return shown(FIRST); }, START_SECONDS), frames);
+    EXPECT_GT(before, 0);
+    const double deadline = monotonic_seconds() + START_SECONDS;
+    int later = before;
+    while (later <= before && monotonic_seconds() < deadline)
+        later = frame_index(shown(FIRST), frames);
+    EXPECT_GT(later, before) << "the picture stopped when the other output went";
+    ASSERT_EQ(compositor->command("output " + SECOND.name + " enable"), 0);
+    expect_frames_on(SECOND);
+    EXPECT_EQ(end_with_a_key(*saver), 0);
+    expect_quiet();
+}
+
+TEST_F(WaylandSaver, AFasterOutputStillShowsAtMostSixtyFramesASecond)
+{
+    // sway asks for a frame at every refresh; the animation's speed is the VGA mode's 60 a second.
+    start_compositor({{FIRST.width, FIRST.height, 1}});
+    ASSERT_EQ(compositor->command("output HEADLESS-1 mode 1280x960@120Hz"), 0);
+    const std::string outputs = compositor->ask("get_outputs");
+    ASSERT_NE(outputs.find("\"refresh\": 120000"), std::string::npos) << outputs;
+    auto saver = start_saver("-overlay");
+    expect_frames_on(FIRST);
+    expect_paced([&](int after) {
+        const double deadline = monotonic_seconds() + START_SECONDS;
+        int index = -1;
+        while (index <= after && monotonic_seconds() < deadline)
+            index = frame_index(shown(FIRST), frames);
+        return index;
+    }, 60, STILL_RUNS_SECONDS);
+    EXPECT_EQ(end_with_a_key(*saver), 0);
+    expect_quiet();
+}
+
+// What is done while the overlay shows, and whether it ends the run. The pointer's first movement is
+// where it enters the saver's surface; what follows is measured from there.
+struct Input {
+    const char* name;
+    const char* key;       // for wtype, or nothing
+    const char* pointer;   // steps for the virtual pointer, or nothing
+    bool ends;
+};
+
+class OverlayInput : public WaylandSaver, public ::testing::WithParamInterface<Input> {};
+
+TEST_P(OverlayInput, EndsTheRunWithStatusZeroOrNot)
+{
+    const Input& input = GetParam();
+    start_compositor();
+    plug_in_pointer();
+    auto saver = start_saver("-overlay");
+    expect_frames_on(FIRST);
+    if (*input.key != '\0')
+        run_bash("env " + compositor->environment() + " wtype -s 300 " + input.key + " 2>/dev/null");
+    if (*input.pointer != '\0') {
+        ASSERT_TRUE(move_pointer(input.pointer)) << read_file(file("pointer-acks"));
+    }
+    if (input.ends) {
+        EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 0);
+    } else {
+        EXPECT_FALSE(saver->wait_for_exit(STILL_RUNS_SECONDS)) << "ended by " << input.name;
+        expect_frames_on(FIRST);
+        EXPECT_EQ(end_with_a_key(*saver), 0);
+    }
+    expect_quiet();
+}
+
+INSTANTIATE_TEST_SUITE_P(WaylandSaver, OverlayInput,
+                         ::testing::Values(Input{"AKey", "-k space", "", true}, Input{"ALoneShift", "-M shift -m shift", "", true},
+                                           Input{"APointerMovedFar", "", "move 1 1 move 30 20", true},
+                                           Input{"AButton", "", "move 1 1 button", true},
+                                           Input{"APointerJitter", "", "move 1 1 move 1 0 move 0 1 move -1 -1", false}),
+                         [](const ::testing::TestParamInfo<Input>& tested) { return std::string(tested.param.name); });
+
+TEST_F(WaylandSaver, WallpaperShowsTheFramesOnEveryOutputOutlivesKeysAndEndsQuietlyOnSigterm)
+{
+    start_compositor();
+    // No option at all is the wallpaper, as -root is.
+    auto saver = start_saver("");
+    expect_frames_on(FIRST);
+    expect_frames_on(SECOND);
+    // The pointer is plugged in only now: over a desktop it stays shown, and the headless output draws
+    // it into the screenshots.
+    plug_in_pointer();
+    compositor->press_key("space");
+    compositor->press_key("shift");
+    ASSERT_TRUE(move_pointer("move 1 1 move 30 20 button")) << read_file(file("pointer-acks"));
+    EXPECT_FALSE(saver->wait_for_exit(STILL_RUNS_SECONDS)) << read_file(file("errors"));
+    kill(saver->pid(), SIGTERM);
+    EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 0);
+    expect_quiet();
+}
+
+TEST_F(WaylandSaver, WallpaperEndsQuietlyOnTheOtherSignalsThatEndIt)
+{
+    for (const int signal_number : {SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal_number));
+        start_compositor({{FIRST.width, FIRST.height, 1}});
+        auto saver = start_saver("-root");
+        expect_frames_on(FIRST);
+        kill(saver->pid(), signal_number);
+        EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 0);
+        expect_quiet();
+        saver.reset();
+        compositor.reset();
+    }
+}
+
+TEST_F(WaylandSaver, WallpaperUnderAFullScreenWindowCostsNoCpu)
+{
+    start_compositor({{FIRST.width, FIRST.height, 1}});
+    auto saver = start_saver("-root");
+    expect_frames_on(FIRST);
+    // The program itself, full screen and opaque over the whole output.
+    auto cover = std::make_unique<Background>(in_session(ATTRACTOR, "") + " < /dev/null > /dev/null 2>&1", dir);
+    ASSERT_TRUE(compositor->wait_for_window("attractor", START_SECONDS));
+    sleep_seconds(0.5);
+    const CpuShares shares = cpu_shares(saver->pid(), compositor->pid, MEASURE_SECONDS);
+    ASSERT_FALSE(saver->wait_for_exit(0)) << read_file(file("errors"));
+    EXPECT_LT(shares.program, COVERED_CPU_SHARE) << shares.program * shares.wall << " s of CPU in " << shares.wall << " s";
+    RecordProperty("covered_wallpaper_cpu_permille", static_cast<int>(shares.program * 1000));
+    kill(saver->pid(), SIGTERM);
+    EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 0);
+    expect_quiet();
+}
+
+// Each output's two buffers are most of it; their pages become resident as the figure first reaches
+// their rows, which it has done for every row within about 20 s.
+TEST_F(WaylandSaver, ResidentSizeForTwoFullHdOutputsStaysSmallOnOneThread)
+{
+    if (SANITIZED)
+        GTEST_SKIP() << "the sanitizers' shadow memory and quarantine of freed blocks grow the resident size in this build";
+    constexpr long MOST_KILOBYTES = 32 * 1024;
+    constexpr double ANIMATED_SECONDS = 20, SETTLED_SECONDS = 5, DEADLINE_SECONDS = 90, POLL_SECONDS = 0.5;
+    start_compositor({{1920, 1080, 1}, {1920, 1080, 1}});
+    auto saver = start_saver("-overlay");
+    expect_frames_on({"HEADLESS-2", 1920, 1080});
+    const int pid = saver->pid();
+    const double started = monotonic_seconds();
+    double grown = started;
+    long most = resident_kilobytes(pid);
+    for (double now = started; now < started + DEADLINE_SECONDS && !(now - started >= ANIMATED_SECONDS && now - grown >= SETTLED_SECONDS);
+         now = monotonic_seconds()) {
+        ASSERT_FALSE(saver->wait_for_exit(POLL_SECONDS)) << read_file(file("errors"));
+        const long resident = resident_kilobytes(pid);
+        if (resident > most) {
+            most = resident;
+            grown = monotonic_seconds();
+        }
+    }
+    EXPECT_GT(most, 0);
+    EXPECT_LE(most, MOST_KILOBYTES);
+    EXPECT_EQ(thread_count(pid), 1);
+    RecordProperty("resident_kilobytes", static_cast<int>(most));
+    EXPECT_EQ(end_with_a_key(*saver), 0);
+    expect_quiet();
+}
+
+TEST_F(WaylandSaver, OutputCoversOnlyThatOutputAndAnUnknownOneIsOneLine)
+{
+    if (!have_command("weston-flower"))
+        GTEST_SKIP() << "weston-flower is not installed (Debian: weston)";
+    start_compositor();
+    auto window = start_window();
+    auto saver = start_saver("-overlay -output " + SECOND.name);
+    expect_frames_on(SECOND);
+    // The first output still shows the window's colours: no frame of the saver's.
+    EXPECT_NE(shown(FIRST).fault, "");
+    EXPECT_EQ(end_with_a_key(*saver), 0);
+    expect_quiet();
+
+    EXPECT_EQ(run_bash(in_session(SAVER, "-overlay -output nope") + " > " + file("output") + " 2> " + file("errors")), 1);
+    EXPECT_EQ(read_file(file("output")), "");
+    EXPECT_EQ(read_file(file("errors")), "attractor-saver: no output nope (the outputs: HEADLESS-1, HEADLESS-2)\n");
+}
+
+TEST_F(WaylandSaver, ItsOwnWindowShowsTheFramesAndEndsOnAnyKeyOrItsClose)
+{
+    // A lone Shift ends it, as a key ends the X one; so does the compositor closing it.
+    for (const char* ending : {"shift", "kill"}) {
+        SCOPED_TRACE(ending);
+        start_compositor({{FIRST.width, FIRST.height, 1}});
+        auto saver = start_saver("-window");
+        ASSERT_TRUE(compositor->wait_for_window("attractor-saver", START_SECONDS)) << read_file(file("errors"));
+        // Tiled, it is given the whole output.
+        expect_frames_on(FIRST);
+        if (std::string(ending) == "kill")
+            ASSERT_EQ(compositor->command("'[app_id=\"attractor-saver\"] kill'"), 0);
+        else
+            run_bash("env " + compositor->environment() + " wtype -s 300 -M shift -m shift 2>/dev/null");
+        EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 0);
+        expect_quiet();
+        saver.reset();
+        compositor.reset();
+    }
+}
+
+TEST_F(WaylandSaver, ALostCompositorEndsTheRunWithOneLineAndStatusOne)
+{
+    start_compositor();
+    auto saver = start_saver("-overlay");
+    expect_frames_on(FIRST);
+    compositor->stop(SIGKILL);
+    EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 1);
+    const std::string errors = read_file(file("errors"));
+    EXPECT_EQ(errors.rfind("attractor-saver: lost the connection to the Wayland compositor (", 0), 0u) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_EQ(read_file(file("output")), "");
+}
+
+// kwin_wayland's virtual output at scale 1.5, which has the layer shell too: 1280 x 720 logical pixels,
+// 1920 x 1080 device ones, drawn by the saver itself through the fractional scale and the viewport.
+TEST(WaylandSaverOnKwin, OverlayAtAFractionalScaleShowsTheStreamsFramesInDevicePixels)
+{
+    if (!have_command("kwin_wayland") || !have_command("faketime"))
+        GTEST_SKIP() << "kwin_wayland or faketime is not installed";
+    if (KWIN_SCREENSHOT.empty())
+        GTEST_SKIP() << "the screenshot helper was not built (libdbus-1-dev is not installed)";
+    const TempDir dir;
+    OtherCompositor kwin(OtherKind::kwin, 1280, 720, 1.5, dir);
+    if (kwin.wayland_display.empty())
+        GTEST_SKIP() << "kwin_wayland did not start: " << kwin.failure;
+    const std::vector<uint32_t> frames = stream_frames(ATTRACTOR, SEED, STREAM_FRAMES, dir);
+    const std::string saver = kwin.runnable_by_its_user(SAVER) + " -overlay";
+    const std::string errors = dir.path + "/errors";
+    Background running(kwin.as_its_user("env -u DISPLAY -u XSCREENSAVER_WINDOW FAKETIME_DONT_FAKE_MONOTONIC=1 " + kwin.environment() + " " +
+                                        frozen_clock(SEED, saver, kwin.runnable_by_its_user(with_clock_script()))) +
+                           " < /dev/null > /dev/null 2> " + errors,
+                       dir);
+    const Shown first = first_frame_shown(frames, [&] { return frame_shown(kwin.screenshot(KWIN_SCREENSHOT, 1920, 1080), 1920, 1080); }, START_SECONDS);
+    EXPECT_EQ(first.fault, "");
+    EXPECT_GT(frame_index(first, frames), 0) << read_file(errors);
+    kill(running.pid(), SIGTERM);
+    EXPECT_EQ(running.wait_for_exit(END_SECONDS), 0);
+    EXPECT_EQ(read_file(errors), "");
+}
+
+TEST(WaylandSaverWithoutLayerShell, WestonGetsOneLineAndStatusOne)
+{
+    if (!have_command("weston"))
+        GTEST_SKIP() << "weston is not installed";
+    const TempDir dir;
+    OtherCompositor weston(OtherKind::weston, 1280, 960, 1, dir);
+    if (weston.wayland_display.empty())
+        GTEST_SKIP() << "weston did not start: " << weston.failure;
+    for (const char* target : {"-overlay", "-root", ""}) {
+        SCOPED_TRACE(*target != '\0' ? target : "no option");
+        const std::string command = weston.as_its_user("env -u DISPLAY -u XSCREENSAVER_WINDOW " + weston.environment() + " " +
+                                                       weston.runnable_by_its_user(SAVER) + " " + target);
+        EXPECT_EQ(run_bash(command + " < /dev/null > " + dir.path + "/output 2> " + dir.path + "/errors"), 1);
+        EXPECT_EQ(read_file(dir.path + "/output"), "");
+        EXPECT_EQ(read_file(dir.path + "/errors"),
+                  "attractor-saver: this Wayland compositor has no layer shell (zwlr_layer_shell_v1), where a screen saver draws; "
+                  "attractor itself runs full screen here\n");
+    }
+}
+
+}  // namespace
