@@ -36,6 +36,9 @@ constexpr double START_SECONDS = 30;  // Wine's first window in a new prefix com
 constexpr double END_SECONDS = 10;    // without a window manager Wine waits a while for a window to go
 constexpr int STREAM_FRAMES = 1500;   // more than a window shows before its screenshot
 constexpr int RAPID_SHOTS = 300;      // screenshots taken one after another, up to 60 a second
+// Frames for the rapid screenshots: 100 s at 60 a second, however slowly a loaded machine takes them (a
+// frame past the stream's end would count as none).
+constexpr int RAPID_STREAM_FRAMES = 6000;
 constexpr double STRETCH_SECONDS = 1.5;  // frames are counted over at least this long
 constexpr int MOST_FRAMES_PER_SECOND = 60;
 
@@ -389,8 +392,8 @@ TEST_F(Windows, OnOneMonitorEveryRapidScreenshotShowsOneWholeFrame)
     for (const std::string& program_and_arguments : {EXE, SCR + " /s"}) {
         SCOPED_TRACE(program_and_arguments);
         ASSERT_NO_FATAL_FAILURE(start_desktop(1280, 960));
-        const std::vector<uint32_t> frames = windows_stream(SEED, STREAM_FRAMES);
-        ASSERT_EQ(frames.size(), static_cast<size_t>(STREAM_FRAMES));
+        const std::vector<uint32_t> frames = windows_stream(SEED, RAPID_STREAM_FRAMES);
+        ASSERT_EQ(frames.size(), static_cast<size_t>(RAPID_STREAM_FRAMES));
         // Where it stays: a move would end the screen saver.
         xdotool("mousemove 640 480");
         auto program = start_on_screen(program_and_arguments);
@@ -416,8 +419,8 @@ TEST_F(Windows, OnTwoMonitorsEveryRapidScreenshotShowsWholeFramesAtMostSixtyASec
         start_two_monitors();
         if (IsSkipped() || HasFatalFailure())
             return;
-        const std::vector<uint32_t> frames = windows_stream(SEED, STREAM_FRAMES);
-        ASSERT_EQ(frames.size(), static_cast<size_t>(STREAM_FRAMES));
+        const std::vector<uint32_t> frames = windows_stream(SEED, RAPID_STREAM_FRAMES);
+        ASSERT_EQ(frames.size(), static_cast<size_t>(RAPID_STREAM_FRAMES));
         xdotool("mousemove " + std::to_string(LEFT_MONITOR.width / 2) + " " + std::to_string(LEFT_MONITOR.height / 2));
         auto program = start_on_screen(run.program_and_arguments);
         for (const Viewport& area : run.areas)
