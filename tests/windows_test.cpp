@@ -39,7 +39,7 @@ constexpr int RAPID_SHOTS = 300;      // screenshots taken one after another, up
 // Frames for the rapid screenshots: 100 s at 60 a second, however slowly a loaded machine takes them (a
 // frame past the stream's end would count as none).
 constexpr int RAPID_STREAM_FRAMES = 6000;
-constexpr double STRETCH_SECONDS = 1.5;  // frames are counted over at least this long
+constexpr double STRETCH_SECONDS = 2;  // frames are counted over at least this long
 constexpr int MOST_FRAMES_PER_SECOND = 60;
 
 // Two monitors side by side on Xorg's dummy driver, set with xrandr: one faster than the frames should
@@ -199,7 +199,6 @@ protected:
         std::vector<std::vector<int>> frames;  // [shot][area]
         int torn = 0;                          // shots with an area that shows no frame
         std::string first_fault;
-        double seconds = 0;  // from before the first shot to after the last
     };
 
     RapidShots rapid_screenshots(int count, const std::vector<Viewport>& areas, const std::vector<uint32_t>& frames) const
@@ -209,7 +208,6 @@ protected:
         const std::string command = "ffmpeg -nostdin -v error -f x11grab -framerate 60 -video_size " + std::to_string(server->width) + "x" +
                                     std::to_string(server->height) + " -i " + server->display + " -frames:v " + std::to_string(count) +
                                     " -f rawvideo -pix_fmt rgb24 - 2> " + file("ffmpeg-errors");
-        const double start = monotonic_seconds();
         FILE* pipe = popen(command.c_str(), "r");
         if (pipe == nullptr)
             return shots;
@@ -231,14 +229,14 @@ protected:
             shots.frames.push_back(shown);
         }
         pclose(pipe);
-        shots.seconds = monotonic_seconds() - start;
         return shots;
     }
 
     // Every shot shows a whole stream frame in every area, in the stream's order, the same frame or the
-    // next in all of them (every area gets every frame); the picture moves; and no more frames go by than
-    // `per_second` allows (a quarter more, and two for where the shots fell: unpaced it would be hundreds).
-    void expect_whole_frames_in_order(const std::vector<Viewport>& areas, const std::vector<uint32_t>& frames, double per_second) const
+    // next in all of them (every area gets every frame), and the picture moves. How fast it moves is
+    // measured apart (expect_paced_in): shots this big and this many keep the X server busy enough that
+    // Wine's pictures reach the screen late, by more at some moments than at others.
+    void expect_whole_frames_in_order(const std::vector<Viewport>& areas, const std::vector<uint32_t>& frames) const
     {
         const RapidShots shots = rapid_screenshots(RAPID_SHOTS, areas, frames);
         ASSERT_EQ(shots.frames.size(), static_cast<size_t>(RAPID_SHOTS)) << read_file(file("ffmpeg-errors"));
@@ -255,7 +253,6 @@ protected:
                 last = std::max(last, now);
             }
             EXPECT_GT(last, first) << "the picture did not move";
-            EXPECT_LE(last - first, static_cast<int>(per_second * 1.25 * shots.seconds) + 2) << "over " << shots.seconds << " s";
         }
         for (size_t shot = 0; shot < shots.frames.size(); ++shot) {
             const auto [least, most] = std::minmax_element(shots.frames[shot].begin(), shots.frames[shot].end());
@@ -263,6 +260,12 @@ protected:
                 EXPECT_LE(*most - *least, 1) << "shot " << shot << ": the areas are frames apart";
             }
         }
+    }
+
+    // At most 60 frames a second go by in `area`, seen in screenshots polled one at a time.
+    void expect_paced_in(const Viewport& area, const std::vector<uint32_t>& frames) const
+    {
+        expect_paced([&](int after) { return frame_shown_after(after, area, frames); }, MOST_FRAMES_PER_SECOND, STRETCH_SECONDS);
     }
 
     void expect_a_frame_on_screen(const std::vector<uint32_t>& frames) const
@@ -377,8 +380,7 @@ TEST_F(Windows, TheWindowShowsAtMostOneFramePerRefreshAndKeepsAnimating)
     xdotool("mousemove 640 480");
     // Wine reports no refresh rate for Xvfb, so the program assumes 60 a second; unpaced, it would show
     // hundreds more. Each shot is polled for, so one taken while a key is handled does not decide.
-    expect_paced([&](int after) { return frame_shown_after(after, whole_screen(), frames); }, MOST_FRAMES_PER_SECOND,
-                 STRETCH_SECONDS);
+    expect_paced_in(whole_screen(), frames);
     xdotool("key space");
     EXPECT_EQ(program->wait_for_exit(END_SECONDS), 0) << read_file(file("errors"));
 }
@@ -398,7 +400,8 @@ TEST_F(Windows, OnOneMonitorEveryRapidScreenshotShowsOneWholeFrame)
         xdotool("mousemove 640 480");
         auto program = start_on_screen(program_and_arguments);
         ASSERT_GT(frame_shown_after(0, whole_screen(), frames), 0);
-        expect_whole_frames_in_order({whole_screen()}, frames, MOST_FRAMES_PER_SECOND);
+        expect_paced_in(whole_screen(), frames);
+        expect_whole_frames_in_order({whole_screen()}, frames);
         xdotool("key space");
         EXPECT_EQ(program->wait_for_exit(END_SECONDS), 0) << read_file(file("errors"));
     }
@@ -423,9 +426,11 @@ TEST_F(Windows, OnTwoMonitorsEveryRapidScreenshotShowsWholeFramesAtMostSixtyASec
         ASSERT_EQ(frames.size(), static_cast<size_t>(RAPID_STREAM_FRAMES));
         xdotool("mousemove " + std::to_string(LEFT_MONITOR.width / 2) + " " + std::to_string(LEFT_MONITOR.height / 2));
         auto program = start_on_screen(run.program_and_arguments);
-        for (const Viewport& area : run.areas)
+        for (const Viewport& area : run.areas) {
             ASSERT_GT(frame_shown_after(0, area, frames), 0);
-        expect_whole_frames_in_order(run.areas, frames, MOST_FRAMES_PER_SECOND);
+            expect_paced_in(area, frames);
+        }
+        expect_whole_frames_in_order(run.areas, frames);
         xdotool("key space");
         EXPECT_EQ(program->wait_for_exit(END_SECONDS), 0) << read_file(file("errors"));
     }
