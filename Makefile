@@ -54,8 +54,8 @@ windows: $(BUILD)/CMakeCache.txt
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD) --target windows
 
-dos:
-	$(MAKE) -f platform/dos/Makefile OUT=$(BUILD)/dos
+dos: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) --target dos
 
 # Configured again so that a newly installed Google Benchmark is found.
 bench: build

@@ -1,8 +1,9 @@
 // The DOS programs in DOSBox: DOSTEST's frames against the host's and the golden traces, its command
-// line, the one-line refusal when DOS cannot give the memory, ATTRACT ending on a waiting character, and
-// the break handler ATTRACT installs.
+// line, the one-line refusals when DOS cannot give the memory and, for ATTRACT, on a PC without a VGA,
+// ATTRACT ending on a waiting character, and the break handler ATTRACT installs.
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 #include "tests/support/dosbox.h"
@@ -15,6 +16,7 @@ constexpr int RUN_TIMEOUT_SECONDS = 900;
 constexpr int SHORT_TIMEOUT_SECONDS = 120;
 const std::string USAGE = "usage: DOSTEST SEED FRAMES (SEED 0-65535, FRAMES 1-1000000)";
 const std::string NO_MEMORY = "attractor: DOS cannot give the 64 KB of memory it needs";
+const std::string NO_VGA = "attractor: needs a VGA display";
 
 class Dos : public ::testing::Test {
 protected:
@@ -112,16 +114,41 @@ TEST_F(Dos, BothProgramsRefuseInOneLineWhenDosCannotGiveTheMemory)
     EXPECT_EQ(dosbox.lines_of("AFTER.TXT"), host_lines(0, 1));
 }
 
-TEST_F(Dos, AttractEndsWhenACharacterIsWaitingOnStandardInput)
+// A PC by its display adapter, as DOSBox emulates it.
+struct Machine {
+    std::string name;  // DOSBox's machine setting
+    bool vga;
+};
+
+void PrintTo(const Machine& machine, std::ostream* out)
 {
-    DosboxSession dosbox;
+    *out << machine.name;
+}
+
+class DosMachine : public Dos, public ::testing::WithParamInterface<Machine> {};
+
+// On a VGA, ATTRACT runs and ends after its first frame, as a character waits on standard input; on
+// any other adapter it refuses before it draws.
+TEST_P(DosMachine, AttractRunsOnAVgaAndElseRefusesInOneLine)
+{
+    DosboxSession dosbox(GetParam().name);
     ASSERT_TRUE(dosbox.run({"ECHO x> D:\\KEY.TXT", "ATTRACT.COM < D:\\KEY.TXT > D:\\ATTRACT.TXT",
                             "IF ERRORLEVEL 1 ECHO 1> D:\\RC.TXT", "ECHO ended> D:\\ENDED.TXT"},
                            SHORT_TIMEOUT_SECONDS));
     EXPECT_EQ(dosbox.lines_of("ENDED.TXT"), std::vector<std::string>{"ended"});
-    EXPECT_TRUE(dosbox.lines_of("ATTRACT.TXT").empty()) << "ATTRACT prints nothing";
-    EXPECT_NE(dosbox.lines_of("RC.TXT"), std::vector<std::string>{"1"});
+    if (GetParam().vga) {
+        EXPECT_TRUE(dosbox.lines_of("ATTRACT.TXT").empty()) << "ATTRACT prints nothing";
+        EXPECT_NE(dosbox.lines_of("RC.TXT"), std::vector<std::string>{"1"});
+    } else {
+        EXPECT_EQ(dosbox.lines_of("ATTRACT.TXT"), std::vector<std::string>{NO_VGA});
+        EXPECT_EQ(dosbox.lines_of("RC.TXT"), std::vector<std::string>{"1"});
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Adapters, DosMachine,
+                         ::testing::Values(Machine{"svga_s3", true}, Machine{"vgaonly", true}, Machine{"ega", false},
+                                           Machine{"cga", false}, Machine{"hercules", false}),
+                         [](const ::testing::TestParamInfo<Machine>& machine) { return machine.param.name; });
 
 TEST_F(Dos, ABreakFromDosOrTheBiosIsNotedAsAKeyAndTheVectorsAreGivenBack)
 {

@@ -191,10 +191,9 @@ TEST_F(Installed, TheDesktopEntrysCommandOpensTheWindowWhenTheSessionsOutputIsAF
     Background program(session_limits() + "env -C / -u WAYLAND_DISPLAY DISPLAY=" + server.display + " PATH=" + usr("games") + ":/usr/bin:/bin " + command +
                            " < /dev/null > " + log + " 2>&1",
                        dir);
-    ASSERT_TRUE(wait_for_window(server, "attractor", 20)) << read_file(log);
-    sleep_seconds(0.3);
-    run_bash("DISPLAY=" + server.display + " xdotool key space");
-    EXPECT_EQ(program.wait_for_exit(5), 0);
+    ASSERT_TRUE(wait_for_window(server, "attractor", deadline_seconds())) << read_file(log);
+    // Pressed again until the run ends: the first may come before the window has the keyboard's focus.
+    EXPECT_EQ(end_with_keys(program, [&] { run_bash("DISPLAY=" + server.display + " xdotool key space"); }, deadline_seconds()), 0);
     const std::string written = read_file(log);
     EXPECT_TRUE(written.empty()) << "the session's output holds " << written.size() << " bytes: " << written.substr(0, 120);
 }

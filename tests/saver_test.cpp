@@ -27,8 +27,8 @@ const std::string ATTRACTOR = ATTRACTOR_BIN;
 const std::string CLOSE_REQUEST = CLOSE_REQUEST_BIN;
 const std::string LIBFAKETIME = LIBFAKETIME_PATH;
 constexpr int SEED = 2026;
-constexpr double START_SECONDS = 20;  // a frame is shown by then, even in a sanitizer build
-constexpr double END_SECONDS = 5;     // a run told to end has ended by then
+const double START_SECONDS = deadline_seconds();  // a frame is shown by then, even in a sanitizer build
+const double END_SECONDS = deadline_seconds();    // a run told to end has ended by then
 constexpr int STREAM_FRAMES = 1500;   // more than are shown before the last screenshot
 // The screen is larger than the test's window so that the pointer, which x11grab draws, can stay off it.
 constexpr int SCREEN_WIDTH = 1600, SCREEN_HEIGHT = 1000;
@@ -73,18 +73,9 @@ protected:
     // are taken until one does.
     int frame_shown_after(int after, const Area& area, double seconds = START_SECONDS)
     {
-        const double deadline = monotonic_seconds() + seconds;
-        std::string fault;
-        do {
-            const Shown shown = frame_shown(cropped(screen(), server->width, {0, 0, area.width, area.height}), area.width, area.height);
-            const int index = shown.fault.empty() ? frame_index(shown, frames) : -1;
-            if (index > after)
-                return index;
-            fault = shown.fault;
-            sleep_seconds(0.1);
-        } while (monotonic_seconds() < deadline);
-        ADD_FAILURE() << "no frame after " << after << " shown in " << area.width << "x" << area.height << ": " << fault;
-        return -1;
+        return ::frame_shown_after(
+            after, frames, [&] { return frame_shown(cropped(screen(), server->width, {0, 0, area.width, area.height}), area.width, area.height); },
+            seconds, std::to_string(area.width) + "x" + std::to_string(area.height));
     }
 
     // ffmpeg reads an 8-bit screen's pixels as fixed colours, ImageMagick's import through its colormap.

@@ -26,8 +26,8 @@ const std::string BIN = ATTRACTOR_BIN;
 const std::string KWIN_SCREENSHOT = KWIN_SCREENSHOT_BIN;
 const std::string TITLE = "attractor";
 constexpr int SEED = 2026;
-constexpr double START_SECONDS = 20;  // the window must be up by then, even in a sanitizer build
-constexpr double END_SECONDS = 5;     // a run told to end has ended by then
+const double START_SECONDS = deadline_seconds();  // the window must be up by then, even in a sanitizer build
+const double END_SECONDS = deadline_seconds();    // a run told to end has ended by then
 constexpr int SIGNAL_STATUS = 128 + SIGTERM;
 constexpr int STREAM_FRAMES = 1500;   // more than the window shows before the last screenshot
 constexpr int REFRESH_HZ = 60;        // the headless output's refresh rate
@@ -202,8 +202,7 @@ TEST_F(Wayland, ANewOutputModeOrScaleIsDrawnAgainInDevicePixels)
         ASSERT_EQ(compositor->command(change.command), 0);
         compositor->width = change.width;
         compositor->height = change.height;
-        sleep_seconds(0.5);
-        const Shown now = first_frame_shown(frames);
+        const Shown now = whole_frame_shown(frames, [this] { return shown(); }, START_SECONDS);
         EXPECT_EQ(now.fault, "");
         EXPECT_GT(frame_index(now, frames), 0);
         EXPECT_EQ(end_with_a_key(*program), 0) << read_file(file("errors"));
@@ -355,17 +354,22 @@ protected:
 
     void SetUp() override
     {
-        if (!have_command("weston"))
-            GTEST_SKIP() << "weston is not installed";
+        for (const char* tool : {"weston", "ss"})
+            if (!have_command(tool))
+                GTEST_SKIP() << tool << " is not installed";
         weston = std::make_unique<OtherCompositor>(OtherKind::weston, WIDTH, HEIGHT, 1, dir);
         if (weston->wayland_display.empty())
             GTEST_SKIP() << "weston did not start: " << weston->failure;
     }
 
-    // Up and drawing: it has taken CPU and still runs a while later.
+    // Up and drawing: connected to weston, and still running a while later.
     std::unique_ptr<Background> start_and_see_it_run(const std::string& input)
     {
         auto program = start_in_background(on_output(*weston), input);
+        const std::string socket = weston->runtime_dir + "/" + weston->wayland_display;
+        EXPECT_TRUE(wait_until([&] { return connected_to(program->pid(), socket) || program->wait_for_exit(0); }) &&
+                    !program->wait_for_exit(0))
+            << "never connected to weston: " << read_file(file("errors"));
         EXPECT_FALSE(program->wait_for_exit(2)) << read_file(file("errors"));
         return program;
     }

@@ -21,8 +21,8 @@ const std::string BIN = ATTRACTOR_BIN;
 const std::string CLOSE_REQUEST = CLOSE_REQUEST_BIN;
 const std::string TITLE = "attractor";
 constexpr int SEED = 2026;
-constexpr double START_SECONDS = 20;  // the window must be up by then, even in a sanitizer build
-constexpr double END_SECONDS = 5;     // a run told to end has ended by then
+const double START_SECONDS = deadline_seconds();  // the window must be up by then, even in a sanitizer build
+const double END_SECONDS = deadline_seconds();    // a run told to end has ended by then
 constexpr int STREAM_FRAMES = 1500;   // more than the window shows before the last screenshot
 constexpr int REFRESH_HZ = 60;        // Xvfb tells no refresh rate, so the program assumes this one
 constexpr double PACE_SECONDS = 1.5;  // frames are counted over this long
@@ -125,7 +125,7 @@ TEST_F(Window, FillsTheScreenUnderAWindowManagerToo)
     // The window manager, not the program, now decides the window's size: from the program's request
     // for full screen.
     Background window_manager("env DISPLAY=" + server->display + " openbox > " + file("openbox-log") + " 2>&1", dir);
-    run_bash("sleep 0.5");
+    ASSERT_TRUE(wait_for_window_manager(*server)) << read_file(file("openbox-log"));
     expect_screen_shows_a_frame(size, frames);
 }
 
@@ -140,8 +140,7 @@ TEST_F(Window, TheWholePictureComesBackWhenTheWindowIsShownAgain)
     first_frame_shown(size.width, size.height, frames);
     const std::string window = window_id(*server, TITLE);
     run_bash("DISPLAY=" + server->display + " xdotool windowunmap --sync " + window + " windowmap --sync " + window + " windowfocus --sync " + window);
-    sleep_seconds(0.5);
-    const Shown shown = first_frame_shown(size.width, size.height, frames);
+    const Shown shown = whole_frame_shown(frames, [&] { return this->shown(size.width, size.height); }, START_SECONDS);
     EXPECT_EQ(shown.fault, "");
     EXPECT_GT(frame_index(shown, frames), 0);
     press_key();
@@ -224,7 +223,8 @@ TEST_F(Window, ALostDisplayEndsTheRunWithOneLineAndStatusOne)
 TEST_F(Window, ADisplayLostWhileStartingEndsTheRunWithOneLineAndStatusOne)
 {
     // However far the program got (not connected yet, making the window, running),
-    // the outcome is one line and status 1, never a crash or Xlib's own lines.
+    // the outcome is one line and status 1, never a crash or Xlib's own lines. The display's number stays
+    // the test's once its server has gone, so a program not connected yet finds no other server there.
     for (double delay : {0.0, 0.02, 0.05, 0.1, 0.2, 0.4}) {
         SCOPED_TRACE("after " + std::to_string(delay) + " s");
         ASSERT_TRUE(start_server(1280, 960));
@@ -349,7 +349,8 @@ TEST_F(Window, TheTestServerIsReapedEvenWhenItEndedOnItsOwn)
     ASSERT_TRUE(start_server(640, 480));
     const int pid = server->pid;
     kill(pid, SIGKILL);
-    sleep_seconds(0.2);
+    ASSERT_TRUE(wait_until([&] { return read_file("/proc/" + std::to_string(pid) + "/stat").find(") Z") != std::string::npos; }))
+        << "the killed server did not become a zombie";
     server->stop();
     EXPECT_NE(run_bash("test -e /proc/" + std::to_string(pid)), 0) << "the server was not reaped";
 }

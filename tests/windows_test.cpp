@@ -32,8 +32,8 @@ const std::string PREVIEW_HOST = BUILD + "/preview_host.exe";
 const std::string LINUX_BIN = ATTRACTOR_BIN;
 const std::string TITLE = "attractor";
 constexpr int SEED = 2026;
-constexpr double START_SECONDS = 30;  // Wine's first window in a new prefix comes up by then
-constexpr double END_SECONDS = 10;    // without a window manager Wine waits a while for a window to go
+const double START_SECONDS = deadline_seconds();  // Wine's first window in a new prefix comes up by then
+const double END_SECONDS = deadline_seconds();    // without a window manager Wine waits a while for a window to go
 constexpr int STREAM_FRAMES = 1500;   // more than a window shows before its screenshot
 constexpr int RAPID_SHOTS = 300;      // screenshots taken one after another, up to 60 a second
 // Frames for the rapid screenshots: 100 s at 60 a second, however slowly a loaded machine takes them (a

@@ -20,8 +20,8 @@ namespace {
 const std::string BIN = ATTRACTOR_BIN;
 const std::string TITLE = "attractor";
 constexpr int SEED = 2026;
-constexpr double START_SECONDS = 20;  // the window is up, and a server or window manager ready, by then
-constexpr double END_SECONDS = 5;     // a run told to end has ended by then
+const double START_SECONDS = deadline_seconds();  // the window is up, and a server or window manager ready, by then
+const double END_SECONDS = deadline_seconds();    // a run told to end has ended by then
 constexpr double STRETCH_SECONDS = 2; // frames are counted over this long
 constexpr int STREAM_FRAMES = 1500;   // more than are shown before the last screenshot
 constexpr long MOST_RESIDENT_KILOBYTES = 16 * 1024;
@@ -104,10 +104,7 @@ protected:
     void start_window_manager()
     {
         window_manager = std::make_unique<Background>("env DISPLAY=" + server->display + " openbox > " + file("openbox-log") + " 2>&1", dir);
-        const double deadline = monotonic_seconds() + START_SECONDS;
-        while (on_display("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") == std::string::npos &&
-               monotonic_seconds() < deadline)
-            sleep_seconds(0.05);
+        EXPECT_TRUE(wait_for_window_manager(*server)) << read_file(file("openbox-log"));
     }
 
     std::unique_ptr<Background> start_program()
@@ -152,24 +149,18 @@ protected:
     // in time (a shot during a whole redraw shows no frame).
     int frame_shown_after(int after, const Geometry& area, const Geometry& untouched = {}, const std::vector<unsigned char>& before = {})
     {
-        const double deadline = monotonic_seconds() + START_SECONDS;
-        std::string fault;
-        do {
-            const std::vector<unsigned char> shot = screenshot(*server, dir);
-            const Shown shown = frame_shown(cropped(shot, server->width, {area.x, area.y, area.width, area.height}), area.width, area.height);
-            const int index = shown.fault.empty() ? frame_index(shown, frames) : -1;
-            fault = shown.fault;
-            if (index > after && untouched.width > 0 &&
-                cropped(shot, server->width, {untouched.x, untouched.y, untouched.width, untouched.height}) != before) {
-                ADD_FAILURE() << "the other monitor's part of the screen changed";
-                return -1;
-            }
-            if (index > after)
-                return index;
-            sleep_seconds(0.1);
-        } while (monotonic_seconds() < deadline);
-        ADD_FAILURE() << "no frame after " << after << " shown in " << area.width << "x" << area.height << ": " << fault;
-        return -1;
+        std::vector<unsigned char> shot;
+        auto take = [&] {
+            shot = screenshot(*server, dir);
+            return frame_shown(cropped(shot, server->width, {area.x, area.y, area.width, area.height}), area.width, area.height);
+        };
+        const int index = ::frame_shown_after(after, frames, take, START_SECONDS, std::to_string(area.width) + "x" + std::to_string(area.height));
+        if (index > after && untouched.width > 0 &&
+            cropped(shot, server->width, {untouched.x, untouched.y, untouched.width, untouched.height}) != before) {
+            ADD_FAILURE() << "the other monitor's part of the screen changed";
+            return -1;
+        }
+        return index;
     }
 
     void expect_paced(const Geometry& area, double per_second)

@@ -6,7 +6,7 @@
 # Exit status 77 (skipped) when a tool is missing.
 set -u
 source "$(dirname "$0")/dosbox_window.sh"
-require_tools dosbox xvfb-run xdotool convert identify
+require_tools dosbox Xvfb xdotool convert identify
 run_under_xvfb "$@"
 dos_build=$1
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double START_SECONDS = 20;
+const double START_SECONDS = deadline_seconds();
 constexpr double POLL_SECONDS = 0.05;
 // Long enough for the program to have its keyboard for the new virtual one before the key goes down.
 constexpr int KEY_DELAY_MS = 300;

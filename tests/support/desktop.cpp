@@ -1,16 +1,20 @@
-// Xvfb or Xorg started with -displayfd (it writes the display number it took once it accepts clients), the
-// program in a bash subshell that execs it, and ffmpeg's x11grab for screenshots.
+// Xvfb or Xorg started on a display number locked as X servers lock theirs (a file /tmp/.X<N>-lock naming
+// a live process, here this one), in a range far above where -displayfd (from 0), xvfb-run -a (from 99)
+// and wlroots' Xwayland (0 to 32) look; told by -displayfd when it accepts clients. The lock outlives the
+// server until the object goes. The program runs in a bash subshell that execs it; ffmpeg's x11grab takes
+// screenshots.
 #include "tests/support/desktop.h"
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <cmath>
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 
@@ -18,22 +22,10 @@ namespace {
 
 constexpr double POLL_SECONDS = 0.02;
 constexpr double CHILD_STOP_SECONDS = 5;
+constexpr int FIRST_DISPLAY = 1000, DISPLAYS = 1000;
+constexpr int SERVER_STARTS = 5;  // servers that end at once, each on another number, before the start is given up
 
 }  // namespace
-
-double monotonic_seconds()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-void sleep_seconds(double seconds)
-{
-    const double whole = std::floor(seconds);
-    const timespec pause = {static_cast<time_t>(whole), static_cast<long>((seconds - whole) * 1e9)};
-    nanosleep(&pause, nullptr);
-}
 
 double cpu_seconds(int pid)
 {
@@ -173,6 +165,50 @@ std::string dummy_xorg_config(int width, int height)
 
 }  // namespace
 
+namespace {
+
+std::string lock_file(int number)
+{
+    return "/tmp/.X" + std::to_string(number) + "-lock";
+}
+
+// The process a lock file names; 0 when it names none, as when it is still being written by a program
+// that writes it in place.
+int lock_holder(int number)
+{
+    return std::atoi(read_file(lock_file(number)).c_str());
+}
+
+bool gone(int pid)
+{
+    return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Takes `number` with a lock naming this process, written whole under another name first and linked into
+// place, so that no one reads it half written; a lock whose process has gone is taken over, as X servers do.
+bool lock_display(int number)
+{
+    const std::string part = "/tmp/.tX" + std::to_string(number) + "-lock." + std::to_string(getpid());
+    char line[16];
+    std::snprintf(line, sizeof line, "%10d\n", static_cast<int>(getpid()));
+    std::ofstream(part) << line;
+    bool taken = link(part.c_str(), lock_file(number).c_str()) == 0;
+    if (!taken && gone(lock_holder(number))) {
+        unlink(lock_file(number).c_str());
+        taken = link(part.c_str(), lock_file(number).c_str()) == 0;
+    }
+    unlink(part.c_str());
+    return taken;
+}
+
+void unlock_display(int number)
+{
+    if (lock_holder(number) == getpid())
+        unlink(lock_file(number).c_str());
+}
+
+}  // namespace
+
 XServer::XServer(int screen_width, int screen_height, const TempDir& dir, bool authorized_only, int depth)
     : width(screen_width), height(screen_height)
 {
@@ -180,12 +216,12 @@ XServer::XServer(int screen_width, int screen_height, const TempDir& dir, bool a
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
     // -noreset: otherwise the server resets each time its last client leaves (an xdotool poll before the
     // program has connected), and a program connecting just then is turned away.
-    std::vector<std::string> arguments = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+    std::vector<std::string> arguments = {"-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
     if (authorized_only) {
         arguments.push_back("-auth");
         arguments.push_back(make_cookie_file(name + "-cookies"));
     }
-    start(arguments, name);
+    start("Xvfb", arguments, name);
 }
 
 XServer::XServer(DummyXorg, int screen_width, int screen_height, const TempDir& dir)
@@ -195,30 +231,54 @@ XServer::XServer(DummyXorg, int screen_width, int screen_height, const TempDir& 
     const std::string config = name + ".conf", config_dir = name + "-conf.d";
     std::ofstream(config) << dummy_xorg_config(width, height);
     std::filesystem::create_directory(config_dir);
-    start({"Xorg", "-displayfd", "3", "-config", config, "-configdir", config_dir, "-logfile", name + "-xorg.log", "-nolisten", "tcp",
-           "-noreset", "-novtswitch"},
+    start("Xorg", {"-config", config, "-configdir", config_dir, "-logfile", name + "-xorg.log", "-nolisten", "tcp", "-noreset", "-novtswitch"},
           name);
 }
 
-void XServer::start(const std::vector<std::string>& arguments, const std::string& name)
+// A number this process has locked may still be served by a server that takes no lock (one started with
+// -displayfd alone): that server keeps the next one from starting, and the next number is tried, a few
+// times, since a server that cannot start at all ends at once on every number.
+void XServer::start(const std::string& program, const std::vector<std::string>& arguments, const std::string& name)
 {
     const std::string number_file = name + "-display";
     log = name + "-log";
-    pid = start_child(arguments, log, number_file);
-    const double deadline = monotonic_seconds() + 10;
-    while (monotonic_seconds() < deadline) {
-        const std::string number = read_file(number_file);
-        if (!number.empty() && number.back() == '\n') {
-            display = std::string(":") + trimmed(number);
+    const int first = static_cast<int>(getpid()) % DISPLAYS;
+    int starts = 0;
+    for (int tried = 0; tried < DISPLAYS && starts < SERVER_STARTS; ++tried) {
+        const int candidate = FIRST_DISPLAY + (first + tried) % DISPLAYS;
+        if (!lock_display(candidate))
+            continue;
+        const std::string at = std::string(":").append(std::to_string(candidate));
+        std::vector<std::string> command = {program, at, "-displayfd", "3"};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        pid = start_child(command, log, number_file);
+        ++starts;
+        bool ended = false;
+        const bool ready = wait_until([&] {
+            ended = waitpid(pid, nullptr, WNOHANG) != 0;
+            const std::string line = read_file(number_file);
+            return ended || (!line.empty() && line.back() == '\n');
+        });
+        if (ready && !ended) {
+            number = candidate;
+            display = at;
             return;
         }
-        sleep_seconds(POLL_SECONDS);
+        if (ended)
+            pid = 0;  // reaped already
+        else
+            stop();
+        unlock_display(candidate);
+        if (!ended)
+            return;  // it never came up: another number would not help
     }
 }
 
 XServer::~XServer()
 {
     stop();
+    if (number >= 0)
+        unlock_display(number);
 }
 
 // A child that has ended stays a zombie until it is reaped, and a zombie still answers kill -0: so
@@ -275,9 +335,7 @@ Background::~Background()
 
 int Background::pid() const
 {
-    const double deadline = monotonic_seconds() + 10;
-    while (read_file(pid_file).empty() && monotonic_seconds() < deadline)
-        sleep_seconds(POLL_SECONDS);
+    wait_until([this] { return !read_file(pid_file).empty(); });
     return std::atoi(read_file(pid_file).c_str());
 }
 
@@ -308,6 +366,37 @@ bool wait_for_window(const XServer& server, const std::string& name, double seco
         sleep_seconds(POLL_SECONDS);
     }
     return true;
+}
+
+bool wait_for_window_manager(const XServer& server)
+{
+    return wait_until([&] {
+        return command_output("DISPLAY=" + server.display + " xprop -root _NET_SUPPORTING_WM_CHECK 2>&1").find("window id") != std::string::npos;
+    });
+}
+
+// ss -xpn gives a line a socket: its kind, state, two queues, its own address and inode, its peer's
+// address and inode, and the processes holding it. The server's end of a connection has the address
+// the client connected to.
+bool connected_to(int pid, const std::string& path)
+{
+    std::istringstream lines(command_output("ss -xpn 2>/dev/null"));
+    std::map<std::string, std::string> address_of;
+    std::vector<std::string> peers;
+    const std::string holder = "pid=" + std::to_string(pid) + ",";
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string kind, state, received, sent, address, inode, peer_address, peer;
+        if (!(fields >> kind >> state >> received >> sent >> address >> inode >> peer_address >> peer))
+            continue;
+        address_of[inode] = address;
+        if (line.find(holder) != std::string::npos)
+            peers.push_back(peer);
+    }
+    return std::any_of(peers.begin(), peers.end(), [&](const std::string& peer) {
+        const auto found = address_of.find(peer);
+        return found != address_of.end() && found->second == path;
+    });
 }
 
 std::vector<unsigned char> screenshot(const XServer& server, const TempDir& dir)

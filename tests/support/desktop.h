@@ -1,11 +1,13 @@
-// A private X server (Xvfb, or Xorg with the dummy driver) for the window tests, on a display number it
-// picks itself so that tests running side by side never share one, and the built program run in the
-// background against it.
+// A private X server (Xvfb, or Xorg with the dummy driver) for the window tests, on a display number that
+// is the test's alone from the server's start to the object's end, even once the server has stopped, so
+// that a program still looking for its display never meets another test's server there; and the built
+// program run in the background against it.
 #pragma once
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+#include "tests/support/deadline.h"
 #include "tests/support/process.h"
 
 struct XServer {
@@ -21,7 +23,8 @@ struct XServer {
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
-    // Ends the server and reaps it: SIGTERM, and SIGKILL if it has not ended within a few seconds.
+    // Ends the server and reaps it: SIGTERM, and SIGKILL if it has not ended within a few seconds. Its
+    // display number stays this object's.
     void stop();
 
     int width, height;
@@ -30,8 +33,11 @@ struct XServer {
     std::string log;  // what the server wrote
 
 private:
-    // Starts `arguments`, which take descriptor 3 for -displayfd, and waits for the display's number.
-    void start(const std::vector<std::string>& arguments, const std::string& name);
+    // Starts `program` on a display number it has locked, with `arguments` after the number; descriptor
+    // 3 is -displayfd's, whose line says that the server accepts clients.
+    void start(const std::string& program, const std::vector<std::string>& arguments, const std::string& name);
+
+    int number = -1;  // the display number locked, or -1
 };
 
 // A bash command started in the background with its output redirected by the caller; it is killed
@@ -57,6 +63,13 @@ std::optional<int> end_with_keys(const Background& program, const std::function<
 bool wait_for_window(const XServer& server, const std::string& name, double seconds);
 // The id of the window named `name`, as xdotool gives it, or empty.
 std::string window_id(const XServer& server, const std::string& name);
+// Waits until a window manager says it runs on the display (_NET_SUPPORTING_WM_CHECK on the root
+// window); false if none does within the deadline.
+bool wait_for_window_manager(const XServer& server);
+
+// Whether process `pid` holds a connection to the Unix socket `path` (a file, or "@name" in the abstract
+// namespace), as ss sees it; for tests that must not take a server away before its client has reached it.
+bool connected_to(int pid, const std::string& path);
 
 // The whole screen as 8-bit RGB triples, top row first, by ffmpeg's X11 capture (the pointer drawn in).
 std::vector<unsigned char> screenshot(const XServer& server, const TempDir& dir);
@@ -71,8 +84,7 @@ void stop_child(int pid, int signal_number);
 // Without the line ends and spaces a command's output finishes with.
 std::string trimmed(std::string text);
 
-// Seconds on the monotonic clock, and the CPU seconds a process has used so far.
-double monotonic_seconds();
+// The CPU seconds a process has used so far.
 double cpu_seconds(int pid);
 // CPU seconds per second of wall time of a program and of its display server, measured over `seconds`.
 struct CpuShares {
@@ -83,4 +95,3 @@ CpuShares cpu_shares(int program, int server, double seconds);
 long resident_kilobytes(int pid);
 // How many threads a process has, or -1.
 int thread_count(int pid);
-void sleep_seconds(double seconds);

@@ -3,14 +3,14 @@
 #include <cstdlib>
 #include <fstream>
 
-DosboxSession::DosboxSession(const std::string& cycles) : cycles_(cycles) {}
+DosboxSession::DosboxSession(const std::string& machine) : machine_(machine) {}
 
 bool DosboxSession::run(const std::vector<std::string>& commands, int timeout_seconds)
 {
     const std::string config = folder_.path + "/dosbox.conf";
     {
         std::ofstream out(config);
-        out << "[dosbox]\nmemsize=16\n[cpu]\ncore=dynamic\ncycles=" << cycles_ << "\n"
+        out << "[dosbox]\nmachine=" << machine_ << "\nmemsize=16\n[cpu]\ncore=dynamic\ncycles=max\n"
             << "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n[autoexec]\n"
             << "mount c \"" << DOS_BUILD_DIR << "\"\nmount d \"" << folder_.path << "\"\nc:\n";
         for (const std::string& command : commands)

@@ -7,8 +7,9 @@
 
 class DosboxSession {
 public:
-    // cycles: DOSBox's [cpu] cycles setting, "max" or a fixed count per millisecond.
-    explicit DosboxSession(const std::string& cycles = "max");
+    // machine: DOSBox's [dosbox] machine setting, the PC's display adapter: "svga_s3" (DOSBox's own
+    // default, a VGA), "vgaonly", "ega", "cga", "hercules", ... The emulated processor runs at full speed.
+    explicit DosboxSession(const std::string& machine = "svga_s3");
 
     // Runs the commands (DOS command lines, C: current) and waits for DOSBox to end; false when it
     // did not end by itself within timeout_seconds.
@@ -17,6 +18,6 @@ public:
     std::vector<std::string> lines_of(const std::string& dos_name) const;
 
 private:
-    std::string cycles_;
+    std::string machine_;
     TempDir folder_;
 };

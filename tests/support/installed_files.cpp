@@ -28,7 +28,7 @@ std::vector<std::string> installed_files(const InstalledParts& parts)
             files.push_back(path);
     }
     if (parts.dos) {
-        for (const char* name : {"ATTRACT.COM", "DOSTEST.COM"})
+        for (const char* name : {"ATTRACT.COM", "DOSTEST.COM", "dosbox.conf"})
             files.push_back(std::string("share/attractor/dos/") + name);
     }
     if (parts.web) {

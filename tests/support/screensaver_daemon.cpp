@@ -33,7 +33,7 @@ ScreensaverDaemon::ScreensaverDaemon(const XServer& server, const TempDir& dir, 
 ScreensaverDaemon::~ScreensaverDaemon()
 {
     command("-exit");
-    daemon->wait_for_exit(5);
+    daemon->wait_for_exit(deadline_seconds());
 }
 
 int ScreensaverDaemon::command(const std::string& option) const

@@ -9,17 +9,39 @@ namespace {
 
 constexpr double BETWEEN_SHOTS_SECONDS = 0.2;
 
-}  // namespace
-
-Shown first_frame_shown(const std::vector<uint32_t>& frames, const std::function<Shown()>& take, double seconds)
+// The first shot `shows` accepts, or the last one taken.
+Shown shot_until(const std::function<bool(const Shown&)>& shows, const std::function<Shown()>& take, double seconds)
 {
     const double deadline = monotonic_seconds() + seconds;
     Shown shown = take();
-    while (frame_index(shown, frames) <= 0 && monotonic_seconds() < deadline) {
+    while (!shows(shown) && monotonic_seconds() < deadline) {
         sleep_seconds(BETWEEN_SHOTS_SECONDS);
         shown = take();
     }
     return shown;
+}
+
+}  // namespace
+
+Shown first_frame_shown(const std::vector<uint32_t>& frames, const std::function<Shown()>& take, double seconds)
+{
+    return shot_until([&](const Shown& shown) { return frame_index(shown, frames) > 0; }, take, seconds);
+}
+
+Shown whole_frame_shown(const std::vector<uint32_t>& frames, const std::function<Shown()>& take, double seconds, int after)
+{
+    return shot_until([&](const Shown& shown) { return shown.fault.empty() && frame_index(shown, frames) > after; }, take, seconds);
+}
+
+int frame_shown_after(int after, const std::vector<uint32_t>& frames, const std::function<Shown()>& take, double seconds,
+                      const std::string& where)
+{
+    const Shown shown = whole_frame_shown(frames, take, seconds, after);
+    const int index = shown.fault.empty() ? frame_index(shown, frames) : -1;
+    if (index > after)
+        return index;
+    ADD_FAILURE() << "no frame after " << after << " shown in " << where << ": " << shown.fault;
+    return -1;
 }
 
 void expect_paced(const std::function<int(int after)>& shown_after, double per_second, double seconds)

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 #include "tests/support/screen_frame.h"
 
@@ -10,6 +11,15 @@
 // `frames` after the blank one, whole or not (a fault in it is the caller's to judge); the last shot
 // when none does. A loaded machine may take a while from a window's mapping to its first frame.
 Shown first_frame_shown(const std::vector<uint32_t>& frames, const std::function<Shown()>& take, double seconds);
+
+// The same, but the shot must also be whole (no fault) and show a frame after `after`: a shot taken
+// before the picture is drawn, during a whole repaint, or while the display lays its picture out again
+// shows none.
+Shown whole_frame_shown(const std::vector<uint32_t>& frames, const std::function<Shown()>& take, double seconds, int after = 0);
+// The index of the frame whole_frame_shown finds; -1, and a failure naming `where` and what the last
+// shot showed, when it finds none.
+int frame_shown_after(int after, const std::vector<uint32_t>& frames, const std::function<Shown()>& take, double seconds,
+                      const std::string& where);
 
 // `shown_after(after)` is the index of the frame the display shows now (one after `after` where the
 // caller waits for one), or -1. Over a stretch of `seconds` the picture moves on, and by no more frames

@@ -2,12 +2,29 @@
 test: what the program writes, keys typed at it, resizes, signals, and the terminal's modes."""
 import fcntl
 import os
+import re
 import resource
 import select
 import signal
 import struct
 import termios
 import time
+
+
+def deadline_seconds():
+    """How long a wait for something to happen lasts before it is a failure: the figure of the C++ tests'
+    tests/support/deadline.h, stretched by ATTRACTOR_TEST_DEADLINE_SCALE as theirs is."""
+    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "deadline.h")
+    with open(header) as text:
+        seconds = float(re.search(r"DEADLINE_SECONDS = ([0-9.]+);", text.read()).group(1))
+    try:
+        scale = float(os.environ.get("ATTRACTOR_TEST_DEADLINE_SCALE", "1"))
+    except ValueError:
+        scale = 1
+    return seconds * (scale if scale > 0 else 1)
+
+
+DEADLINE_SECONDS = deadline_seconds()
 
 
 def set_size(fd, columns, rows):
@@ -63,7 +80,7 @@ class PtySession:
         if ready:
             self.output += os.read(self.master, 1 << 16)
 
-    def read_until(self, done, seconds):
+    def read_until(self, done, seconds=DEADLINE_SECONDS):
         """Reads until done(output) holds; False when `seconds` pass first."""
         deadline = time.monotonic() + seconds
         while not done(bytes(self.output)):
@@ -76,11 +93,20 @@ class PtySession:
         """Frames begun so far: each goes out between a pair of synchronized-update marks."""
         return self.output.count(b"\x1b[?2026h")
 
-    def read_frames(self, count, seconds=20):
+    def read_frames(self, count, seconds=DEADLINE_SECONDS):
         return self.read_until(lambda output: output.count(b"\x1b[?2026h") >= count, seconds)
 
     def type(self, data):
         os.write(self.master, data)
+
+    def read_written(self):
+        """Reads all the program has written by now that the test has not yet read, so that frames counted
+        from here are the ones written from now on, not ones a busy test is late in reading."""
+        pending = struct.unpack("i", fcntl.ioctl(self.master, termios.FIONREAD, b"\0\0\0\0"))[0]
+        while pending > 0:
+            chunk = os.read(self.master, pending)
+            self.output += chunk
+            pending -= len(chunk)
 
     def resize(self, columns, rows):
         """As a terminal window does: the kernel tells the foreground job with SIGWINCH."""
@@ -89,7 +115,7 @@ class PtySession:
     def send_signal(self, number):
         os.kill(self.pid, number)
 
-    def wait(self, seconds=20):
+    def wait(self, seconds=DEADLINE_SECONDS):
         """('exit', status) or ('signal', number); the program is killed when it has not ended in time."""
         deadline = time.monotonic() + seconds
         while self.status is None:

@@ -10,7 +10,7 @@ import time
 import unittest
 
 import expected
-from pty_session import PtySession
+from pty_session import DEADLINE_SECONDS, PtySession
 from screen import Screen
 
 BINARY = os.environ["ATTRACTOR_BIN"]
@@ -18,6 +18,7 @@ ENTER = b"\x1b[?1049h\x1b[?25l\x1b[2J"
 RESTORE = b"\x1b[?2026l\x1b[0m\x1b[H\x1b[2J\x1b[?25h\x1b[?1049l"
 UTF8 = {"LC_ALL": "C.UTF-8"}
 SEED = 2026
+JOBS_POLL_SECONDS = 0.1
 
 
 def session(columns, rows, locale=UTF8, seed=None, term="xterm-256color", controlling=True, configure=None):
@@ -120,9 +121,11 @@ class Terminal(unittest.TestCase):
 
     def test_a_key_ends_the_run_within_two_frames_and_is_left_unread(self):
         with session(80, 24) as run:
-            self.assertTrue(run.read_until(lambda output: output.count(b"\x1b[?2026l") >= 10, 20))
-            frames_before = run.frames()
+            self.assertTrue(run.read_until(lambda output: output.count(b"\x1b[?2026l") >= 10))
+            # Frames written before the key came, but not yet read, count as before it.
             run.type(b"x")
+            run.read_written()
+            frames_before = run.frames()
             self.assertEqual(run.wait(), ("exit", 0))
             self.assertLessEqual(run.frames() - frames_before, 2)
             self.assertEqual(run.unread_input(), b"x")
@@ -329,7 +332,7 @@ class Terminal(unittest.TestCase):
         env = {"PATH": os.environ["PATH"], "TERM": "xterm-256color", "PS1": prompt.decode(), **UTF8}
         argv = [shutil.which("bash"), "--norc", "--noprofile", "--noediting", "-i"]
         with PtySession(argv, env, 80, 24) as shell:
-            self.assertTrue(shell.read_until(lambda output: output.endswith(prompt), 10))
+            self.assertTrue(shell.read_until(lambda output: output.endswith(prompt)))
             shell_modes = shell.modes()
             if stop == "&":
                 mark = len(shell.output)
@@ -338,13 +341,13 @@ class Terminal(unittest.TestCase):
                 program = shell.child_pid()
             else:
                 shell.type(BINARY.encode() + b"\n")
-                self.assertTrue(shell.read_until(lambda output: output.count(b"\x1b[?2026l") >= 5, 20))
+                self.assertTrue(shell.read_until(lambda output: output.count(b"\x1b[?2026l") >= 5))
                 program = shell.child_pid()
                 if stop == "ctrl-z":
                     shell.type(b"\x1a")
                 else:
                     os.kill(program, signal.SIGSTOP)
-                self.assertTrue(shell.read_until(lambda output: output.endswith(prompt), 10), bytes(shell.output[-200:]))
+                self.assertTrue(shell.read_until(lambda output: output.endswith(prompt)), bytes(shell.output[-200:]))
                 stopped = bytes(shell.output)
                 self.assertEqual(shell.modes(), shell_modes)
                 if stop == "ctrl-z":
@@ -359,7 +362,7 @@ class Terminal(unittest.TestCase):
             mark = len(shell.output)
             shell.type(last.encode() + b"\n")
             if last == "fg":
-                self.assertTrue(shell.read_until(lambda output: output[mark:].count(b"\x1b[?2026l") >= 5, 20))
+                self.assertTrue(shell.read_until(lambda output: output[mark:].count(b"\x1b[?2026l") >= 5))
                 resumed = bytes(shell.output)[mark:]
                 self.assertGreater(resumed.rfind(ENTER), resumed.rfind(RESTORE), "the screen was not taken again")
                 self.assertNotEqual(shell.modes(), shell_modes, "single keys again after fg")
@@ -371,9 +374,9 @@ class Terminal(unittest.TestCase):
                     self.assertTrue(any(line.strip() for line in screen.frames[0]), "no redraw after fg")
                 mark = len(shell.output)
                 shell.type(b"\n")
-            self.assertTrue(shell.read_until(lambda output: output[mark:].endswith(prompt), 10), bytes(shell.output[-200:]))
+            self.assertTrue(shell.read_until(lambda output: output[mark:].endswith(prompt)), bytes(shell.output[-200:]))
             # Ended: gone, or a zombie the shell has not reaped yet (when it does is the shell's business).
-            deadline = time.monotonic() + 10
+            deadline = time.monotonic() + DEADLINE_SECONDS
             while process_state(program) not in ("gone", "State:\tZ (zombie)") and time.monotonic() < deadline:
                 shell.pump(0.05)
             self.assertIn(process_state(program), ("gone", "State:\tZ (zombie)"), "the program has not ended")
@@ -384,20 +387,30 @@ class Terminal(unittest.TestCase):
             shell.type(b"exit\n")
             # A busy shell may not have taken the news of a killed job's end yet, and then warns once
             # of stopped jobs instead of exiting; the second exit is taken.
+            deadline = time.monotonic() + DEADLINE_SECONDS
             try:
-                warned = shell.read_until(lambda output: b"stopped jobs" in output[exiting:], 2)
+                while (b"stopped jobs" not in shell.output[exiting:] and process_state(shell.pid) not in ("gone", "State:\tZ (zombie)")
+                       and time.monotonic() < deadline):
+                    shell.pump(0.05)
             except OSError:  # the shell has exited and its terminal has gone with it
-                warned = False
+                pass
+            warned = b"stopped jobs" in shell.output[exiting:]
             if warned:
                 shell.type(b"exit\n")
             self.assertEqual(shell.wait()[0], "exit")
 
     def expect_stopped_in_the_background(self, shell, mark, prompt, shell_modes):
-        """After a command that leaves the program in the background: it wrote nothing and stopped itself."""
-        shell.read_until(lambda output: False, 1.5)
-        asked = len(shell.output)
-        shell.type(b"jobs\n")
-        self.assertTrue(shell.read_until(lambda output: b"jobs" in output[asked:] and output.endswith(prompt), 10))
+        """After a command that leaves the program in the background: it stopped itself, and wrote nothing
+        before it did. The shell is asked again until it tells the job stopped (once stopped, the job can
+        write nothing more), or the deadline passes."""
+        deadline = time.monotonic() + DEADLINE_SECONDS
+        while True:
+            asked = len(shell.output)
+            shell.type(b"jobs\n")
+            self.assertTrue(shell.read_until(lambda output: b"jobs" in output[asked:] and output.endswith(prompt)))
+            if b"Stopped" in shell.output[asked:] or time.monotonic() > deadline:
+                break
+            shell.read_until(lambda output: False, JOBS_POLL_SECONDS)
         background = bytes(shell.output)[mark:]
         self.assertNotIn(b"\x1b", background, "the background job wrote to the terminal")
         self.assertIn(b"Stopped", background, "the background job did not stop")
@@ -443,6 +456,7 @@ class Terminal(unittest.TestCase):
     def test_at_most_60_frames_a_second(self):
         with session(80, 24) as run:
             self.assertTrue(run.read_frames(1))
+            run.read_written()
             start, first = time.monotonic(), run.frames()
             while time.monotonic() - start < 3:
                 run.pump(0.05)

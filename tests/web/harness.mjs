@@ -65,10 +65,20 @@ export function serveFolder(folder, headers = {}) {
   });
 }
 
+// How long a wait for something on the page lasts before it is a failure: the figure of the C++ tests'
+// tests/support/deadline.h, stretched by ATTRACTOR_TEST_DEADLINE_SCALE as theirs is.
+export function deadlineMilliseconds() {
+  const header = fs.readFileSync(fileURLToPath(new URL('../support/deadline.h', import.meta.url)), 'utf8');
+  const seconds = Number(/DEADLINE_SECONDS = ([0-9.]+);/.exec(header)[1]);
+  const scale = Number(process.env.ATTRACTOR_TEST_DEADLINE_SCALE ?? 1);
+  return seconds * (scale > 0 ? scale : 1) * 1000;
+}
+
 // Playwright passes --no-sandbox itself when the sandbox is off, which it must be only for root. The options
-// are the browser context's (touch, JavaScript).
-export function launchBrowser(playwright, userDataDir, options = {}) {
-  return playwright.chromium.launchPersistentContext(userDataDir, {
+// are the browser context's (touch, JavaScript). Every wait of the context's pages (waitForFunction, a
+// locator's waitFor) has the tests' deadline.
+export async function launchBrowser(playwright, userDataDir, options = {}) {
+  const context = await playwright.chromium.launchPersistentContext(userDataDir, {
     executablePath: CHROMIUM,
     headless: true,
     chromiumSandbox: process.getuid() !== 0,
@@ -76,6 +86,8 @@ export function launchBrowser(playwright, userDataDir, options = {}) {
            '--no-first-run', '--disable-quic'],
     ...options,
   });
+  context.setDefaultTimeout(deadlineMilliseconds());
+  return context;
 }
 
 // The page's Date.now frozen inside second `seed` of the base, before any of its scripts run.

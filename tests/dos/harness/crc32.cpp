@@ -1,5 +1,5 @@
 // The sixteen-entry table is made by the compiler from the polynomial.
-#include "platform/dos/harness/crc32.h"
+#include "tests/dos/harness/crc32.h"
 
 namespace {
 

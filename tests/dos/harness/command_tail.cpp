@@ -1,5 +1,5 @@
 // Reads the command tail from the program segment prefix, whose segment DOS reports (int 21h, 62h).
-#include "platform/dos/harness/harness.h"
+#include "tests/dos/harness/harness.h"
 
 namespace {
 

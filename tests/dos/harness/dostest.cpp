@@ -1,7 +1,7 @@
 // DOSTEST.COM SEED FRAMES: the animation's core with the headless platform, seeded with SEED
 // (0..65535) and ended after FRAMES frames (1 or more), for holding the DOS build against the host's frames.
 #include "animation/animation.h"
-#include "platform/dos/harness/harness.h"
+#include "tests/dos/harness/harness.h"
 
 namespace {
 

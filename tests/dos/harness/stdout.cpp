@@ -1,5 +1,5 @@
 // Writes to DOS standard output through its handle (int 21h, 40h), which follows a redirection.
-#include "platform/dos/harness/harness.h"
+#include "tests/dos/harness/harness.h"
 
 namespace {
 
@@ -15,4 +15,12 @@ void write_stdout(const char* text, unsigned length)
                  : "+a"(ax)
                  : "b"(STANDARD_OUTPUT), "c"(static_cast<uint16_t>(length)), "d"(text)
                  : "cc", "memory");
+}
+
+void write_text(const char* text)
+{
+    unsigned length = 0;
+    while (text[length] != '\0')
+        ++length;
+    write_stdout(text, length);
 }

@@ -3,7 +3,7 @@
 // break was noted as a key and whether both vectors were given back afterwards.
 #include <stdint.h>
 #include "platform/dos/break_keys.h"
-#include "platform/dos/harness/harness.h"
+#include "tests/dos/harness/harness.h"
 
 namespace {
 
@@ -24,14 +24,6 @@ bool same_vector(InterruptVector a, InterruptVector b)
     return a.offset == b.offset && a.segment == b.segment;
 }
 
-void say(const char* line)
-{
-    unsigned length = 0;
-    while (line[length] != '\0')
-        ++length;
-    write_stdout(line, length);
-}
-
 }  // namespace
 
 int main()
@@ -43,20 +35,20 @@ int main()
         ++name;
     const bool dos_break = same_text(name, "23");
     if (!dos_break && !same_text(name, "1B")) {
-        say(USAGE);
+        write_text(USAGE);
         return 1;
     }
     const InterruptVector dos_vector = interrupt_vector(0x23);
     const InterruptVector bios_vector = interrupt_vector(0x1B);
     take_break_keys();
-    say(break_typed() ? "break noted before\r\n" : "no break yet\r\n");
+    write_text(break_typed() ? "break noted before\r\n" : "no break yet\r\n");
     if (dos_break)
         asm volatile("int $0x23" : : : "memory");
     else
         asm volatile("int $0x1b" : : : "memory");
-    say(break_typed() ? "break noted\r\n" : "break not noted\r\n");
+    write_text(break_typed() ? "break noted\r\n" : "break not noted\r\n");
     give_back_break_keys();
     const bool given_back = same_vector(interrupt_vector(0x23), dos_vector) && same_vector(interrupt_vector(0x1B), bios_vector);
-    say(given_back ? "vectors given back\r\n" : "vectors not given back\r\n");
+    write_text(given_back ? "vectors given back\r\n" : "vectors not given back\r\n");
     return 0;
 }
