@@ -122,7 +122,8 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
         // The system does not start the screen saver again over itself.
         if (saver && (wparam & 0xFFF0) == SC_SCREENSAVE)
             return 0;
-        // A lone Alt, let go, would enter the window menu's modal loop, and the frames would stop in it.
+        // A lone Alt, let go, asks for the window's menu, of which there is none: left to the system it
+        // would beep, or take the keys that follow for a menu instead of the window.
         if (full_screen && (wparam & 0xFFF0) == SC_KEYMENU)
             return 0;
         break;
