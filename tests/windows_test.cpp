@@ -1,12 +1,17 @@
 // The Windows programs under Wine: attractor.exe's stream byte for byte the Linux program's and frame for
 // frame the independent model's; a key waiting on standard input and a reader going away end it as on
-// Linux; its window and the screen saver's show the stream's frames, at most one a refresh, and end as
-// they should; the preview lives and dies with the window it is given; the settings and a wrong command
-// line say so.
+// Linux; its window and the screen saver's show the stream's frames, each whole in every one of a few
+// hundred rapid screenshots, in order, at most one a refresh and 60 a second, on one monitor (Xvfb) and
+// on two (Xorg's dummy driver, one of them at 85 Hz); a lone modifier does not end attractor.exe, a key
+// does, and anything ends the screen saver; the preview lives and dies with the window it is given; the
+// settings and a wrong command line say so.
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <vector>
 #include "tests/support/desktop.h"
 #include "tests/support/golden.h"
@@ -30,6 +35,24 @@ constexpr int SEED = 2026;
 const double START_SECONDS = deadline_seconds();  // Wine's first window in a new prefix comes up by then
 const double END_SECONDS = deadline_seconds();    // without a window manager Wine waits a while for a window to go
 constexpr int STREAM_FRAMES = 1500;   // more than a window shows before its screenshot
+constexpr int RAPID_SHOTS = 300;      // screenshots taken one after another, up to 60 a second
+// Frames for the rapid screenshots: 100 s at 60 a second, however slowly a loaded machine takes them (a
+// frame past the stream's end would count as none).
+constexpr int RAPID_STREAM_FRAMES = 6000;
+constexpr double STRETCH_SECONDS = 2;  // frames are counted over at least this long
+constexpr int MOST_FRAMES_PER_SECOND = 60;
+
+// Two monitors side by side on Xorg's dummy driver, set with xrandr: one faster than the frames should
+// go, one at their rate. Wine sees them as two monitors, the left one the main one.
+struct Mode {
+    const char* name;
+    const char* timings;  // xrandr --newmode's: the pixel clock in MHz and the timings
+};
+constexpr Mode MODE_85_HZ = {"attractor-1280x1024-85", "157.50 1280 1344 1504 1728 1024 1025 1028 1072 +hsync +vsync"};
+constexpr Mode MODE_60_HZ = {"attractor-1920x1080-60", "173.00 1920 2048 2248 2576 1080 1083 1088 1120 -hsync +vsync"};
+constexpr Viewport LEFT_MONITOR = {0, 0, 1280, 1024};      // DUMMY0 at 85 Hz
+constexpr Viewport RIGHT_MONITOR = {1280, 0, 1920, 1080};  // DUMMY1 at 60 Hz
+constexpr int VIRTUAL_WIDTH = 3200, VIRTUAL_HEIGHT = 1080;
 
 std::string hex(uint32_t value)
 {
@@ -78,6 +101,45 @@ protected:
         ASSERT_EQ(wine->skip_reason, "");
     }
 
+    // The same on Xorg's dummy driver with the two monitors above; skips when Xorg cannot run here.
+    void start_two_monitors()
+    {
+        if (geteuid() != 0)
+            GTEST_SKIP() << "Xorg takes a configuration of the test's own only from root";
+        for (const char* tool : {"Xorg", "xrandr", "xwininfo"})
+            if (!have_command(tool))
+                GTEST_SKIP() << tool << " is not installed";
+        if (run_bash("ls /usr/lib/xorg/modules/drivers/dummy_drv.so > /dev/null 2>&1") != 0)
+            GTEST_SKIP() << "the dummy video driver is not installed (xserver-xorg-video-dummy)";
+        server.reset();
+        wine.reset();
+        server = std::make_unique<XServer>(XServer::DummyXorg{}, VIRTUAL_WIDTH, VIRTUAL_HEIGHT, dir);
+        if (server->display.empty())
+            GTEST_SKIP() << "Xorg did not start here: " << trimmed(read_file(server->log)).substr(0, 400);
+        for (const Mode& mode : {MODE_85_HZ, MODE_60_HZ})
+            ASSERT_EQ(xrandr("--newmode " + std::string(mode.name) + " " + mode.timings), 0);
+        ASSERT_EQ(xrandr("--addmode DUMMY0 " + std::string(MODE_85_HZ.name)), 0);
+        ASSERT_EQ(xrandr("--addmode DUMMY1 " + std::string(MODE_60_HZ.name)), 0);
+        ASSERT_EQ(xrandr("--output DUMMY0 --primary --mode " + std::string(MODE_85_HZ.name) + " --pos 0x0 --output DUMMY1 --mode " +
+                         MODE_60_HZ.name + " --pos 1280x0"),
+                  0);
+        // A query that probes the outputs: until one has, the server answers Wine's question (the current
+        // state, without probing) with one monitor.
+        ASSERT_EQ(xrandr("--query"), 0);
+        // Screenshots take the whole screen, which xrandr has sized to the monitors.
+        run_bash("DISPLAY=" + server->display + " xwininfo -root | awk '/Width:/ {print $2} /Height:/ {print $2}' > " + file("size"));
+        std::istringstream size(read_file(file("size")));
+        size >> server->width >> server->height;
+        ASSERT_EQ(server->width, RIGHT_MONITOR.x + RIGHT_MONITOR.width) << read_file(file("xrandr"));
+        wine = std::make_unique<WinePrefix>(dir, server->display);
+        ASSERT_EQ(wine->skip_reason, "");
+    }
+
+    int xrandr(const std::string& arguments) const
+    {
+        return run_bash("DISPLAY=" + server->display + " xrandr " + arguments + " >> " + file("xrandr") + " 2>&1");
+    }
+
     std::vector<uint32_t> windows_stream(int seed, int count) const
     {
         return command_frame_crcs(wine->frozen(seed, EXE) + " < /dev/null", count);
@@ -100,6 +162,110 @@ protected:
     Shown first_frame_shown(const std::vector<uint32_t>& frames) const
     {
         return ::first_frame_shown(frames, [this] { return shown(); }, START_SECONDS);
+    }
+
+    // The stream frame `area` of a screenshot shows, or -1 (with `fault` saying why when it is not a
+    // frame at all).
+    static int frame_in(const std::vector<unsigned char>& shot, int screen_width, const Viewport& area, const std::vector<uint32_t>& frames,
+                        std::string& fault)
+    {
+        const Shown seen = frame_shown(cropped(shot, screen_width, area), area.width, area.height);
+        fault = seen.fault;
+        return seen.fault.empty() ? frame_index(seen, frames) : -1;
+    }
+
+    // Polls screenshots until `area` shows a stream frame after `after`; index -1 if none does in time
+    // (a screenshot taken while a key is handled, or the first frames are drawn, may show none).
+    int frame_shown_after(int after, const Viewport& area, const std::vector<uint32_t>& frames) const
+    {
+        const double deadline = monotonic_seconds() + START_SECONDS;
+        std::string fault;
+        do {
+            const int index = frame_in(screenshot(*server, dir), server->width, area, frames, fault);
+            if (index > after)
+                return index;
+            sleep_seconds(0.1);
+        } while (monotonic_seconds() < deadline);
+        ADD_FAILURE() << "no frame after " << after << " shown in " << area.width << "x" << area.height << " at " << area.x << ", "
+                      << area.y << ": " << fault;
+        return -1;
+    }
+
+    Viewport whole_screen() const { return {0, 0, server->width, server->height}; }
+
+    // What `count` screenshots taken one right after the other (ffmpeg's x11grab, up to 60 a second)
+    // show in each of `areas`: per shot, the frame in each area, -1 where it shows none.
+    struct RapidShots {
+        std::vector<std::vector<int>> frames;  // [shot][area]
+        int torn = 0;                          // shots with an area that shows no frame
+        std::string first_fault;
+    };
+
+    RapidShots rapid_screenshots(int count, const std::vector<Viewport>& areas, const std::vector<uint32_t>& frames) const
+    {
+        RapidShots shots;
+        const size_t shot_bytes = static_cast<size_t>(server->width) * static_cast<size_t>(server->height) * 3;
+        const std::string command = "ffmpeg -nostdin -v error -f x11grab -framerate 60 -video_size " + std::to_string(server->width) + "x" +
+                                    std::to_string(server->height) + " -i " + server->display + " -frames:v " + std::to_string(count) +
+                                    " -f rawvideo -pix_fmt rgb24 - 2> " + file("ffmpeg-errors");
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr)
+            return shots;
+        std::vector<unsigned char> shot(shot_bytes);
+        while (std::fread(shot.data(), 1, shot_bytes, pipe) == shot_bytes) {
+            std::vector<int> shown;
+            bool whole = true;
+            for (const Viewport& area : areas) {
+                std::string fault;
+                shown.push_back(frame_in(shot, server->width, area, frames, fault));
+                if (shown.back() < 0 && whole) {
+                    whole = false;
+                    if (shots.first_fault.empty())
+                        shots.first_fault = "shot " + std::to_string(shots.frames.size()) + ", area at " + std::to_string(area.x) + ": " +
+                                            (fault.empty() ? "none of the stream's frames" : fault);
+                }
+            }
+            shots.torn += whole ? 0 : 1;
+            shots.frames.push_back(shown);
+        }
+        pclose(pipe);
+        return shots;
+    }
+
+    // Every shot shows a whole stream frame in every area, in the stream's order, the same frame or the
+    // next in all of them (every area gets every frame), and the picture moves. How fast it moves is
+    // measured apart (expect_paced_in): shots this big and this many keep the X server busy enough that
+    // Wine's pictures reach the screen late, by more at some moments than at others.
+    void expect_whole_frames_in_order(const std::vector<Viewport>& areas, const std::vector<uint32_t>& frames) const
+    {
+        const RapidShots shots = rapid_screenshots(RAPID_SHOTS, areas, frames);
+        ASSERT_EQ(shots.frames.size(), static_cast<size_t>(RAPID_SHOTS)) << read_file(file("ffmpeg-errors"));
+        EXPECT_EQ(shots.torn, 0) << "of " << RAPID_SHOTS << " screenshots; the first: " << shots.first_fault;
+        for (size_t area = 0; area < areas.size(); ++area) {
+            SCOPED_TRACE("the area at " + std::to_string(areas[area].x) + ", " + std::to_string(areas[area].y));
+            int first = -1, last = -1;
+            for (size_t shot = 0; shot < shots.frames.size(); ++shot) {
+                const int now = shots.frames[shot][area];
+                if (now < 0)
+                    continue;
+                EXPECT_GE(now, last) << "shot " << shot << " shows an earlier frame than the one before it";
+                first = first < 0 ? now : first;
+                last = std::max(last, now);
+            }
+            EXPECT_GT(last, first) << "the picture did not move";
+        }
+        for (size_t shot = 0; shot < shots.frames.size(); ++shot) {
+            const auto [least, most] = std::minmax_element(shots.frames[shot].begin(), shots.frames[shot].end());
+            if (*least >= 0) {
+                EXPECT_LE(*most - *least, 1) << "shot " << shot << ": the areas are frames apart";
+            }
+        }
+    }
+
+    // At most 60 frames a second go by in `area`, seen in screenshots polled one at a time.
+    void expect_paced_in(const Viewport& area, const std::vector<uint32_t>& frames) const
+    {
+        expect_paced([&](int after) { return frame_shown_after(after, area, frames); }, MOST_FRAMES_PER_SECOND, STRETCH_SECONDS);
     }
 
     void expect_a_frame_on_screen(const std::vector<uint32_t>& frames) const
@@ -212,12 +378,92 @@ TEST_F(Windows, TheWindowShowsAtMostOneFramePerRefreshAndKeepsAnimating)
     const std::vector<uint32_t> frames = windows_stream(SEED, STREAM_FRAMES);
     auto program = start_on_screen(EXE);
     xdotool("mousemove 640 480");
-    first_frame_shown(frames);
     // Wine reports no refresh rate for Xvfb, so the program assumes 60 a second; unpaced, it would show
-    // hundreds more.
-    expect_paced([&](int) { return frame_index(shown(), frames); }, 60, 1.5);
+    // hundreds more. Each shot is polled for, so one taken while a key is handled does not decide.
+    expect_paced_in(whole_screen(), frames);
     xdotool("key space");
     EXPECT_EQ(program->wait_for_exit(END_SECONDS), 0) << read_file(file("errors"));
+}
+
+// Wine keeps a window's picture in memory it shares with the X server and does not wait for the server to
+// read it: a frame drawn too soon after the last, or copied in pieces, shows in a screenshot as parts of two.
+TEST_F(Windows, OnOneMonitorEveryRapidScreenshotShowsOneWholeFrame)
+{
+    if (const std::string missing = missing_screen_tool(); !missing.empty())
+        GTEST_SKIP() << missing;
+    for (const std::string& program_and_arguments : {EXE, SCR + " /s"}) {
+        SCOPED_TRACE(program_and_arguments);
+        ASSERT_NO_FATAL_FAILURE(start_desktop(1280, 960));
+        const std::vector<uint32_t> frames = windows_stream(SEED, RAPID_STREAM_FRAMES);
+        ASSERT_EQ(frames.size(), static_cast<size_t>(RAPID_STREAM_FRAMES));
+        // Where it stays: a move would end the screen saver.
+        xdotool("mousemove 640 480");
+        auto program = start_on_screen(program_and_arguments);
+        ASSERT_GT(frame_shown_after(0, whole_screen(), frames), 0);
+        expect_paced_in(whole_screen(), frames);
+        expect_whole_frames_in_order({whole_screen()}, frames);
+        xdotool("key space");
+        EXPECT_EQ(program->wait_for_exit(END_SECONDS), 0) << read_file(file("errors"));
+    }
+}
+
+// The screen saver's two windows each get every frame, whole; attractor.exe on the main monitor, at 85 Hz,
+// shows no more than the VGA mode's 60 frames a second.
+TEST_F(Windows, OnTwoMonitorsEveryRapidScreenshotShowsWholeFramesAtMostSixtyASecond)
+{
+    if (const std::string missing = missing_screen_tool(); !missing.empty())
+        GTEST_SKIP() << missing;
+    struct Case {
+        std::string program_and_arguments;
+        std::vector<Viewport> areas;
+    };
+    for (const Case& run : {Case{SCR + " /s", {LEFT_MONITOR, RIGHT_MONITOR}}, Case{EXE, {LEFT_MONITOR}}}) {
+        SCOPED_TRACE(run.program_and_arguments);
+        start_two_monitors();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const std::vector<uint32_t> frames = windows_stream(SEED, RAPID_STREAM_FRAMES);
+        ASSERT_EQ(frames.size(), static_cast<size_t>(RAPID_STREAM_FRAMES));
+        xdotool("mousemove " + std::to_string(LEFT_MONITOR.width / 2) + " " + std::to_string(LEFT_MONITOR.height / 2));
+        auto program = start_on_screen(run.program_and_arguments);
+        for (const Viewport& area : run.areas) {
+            ASSERT_GT(frame_shown_after(0, area, frames), 0);
+            expect_paced_in(area, frames);
+        }
+        expect_whole_frames_in_order(run.areas, frames);
+        xdotool("key space");
+        EXPECT_EQ(program->wait_for_exit(END_SECONDS), 0) << read_file(file("errors"));
+    }
+}
+
+// As on DOS, where only a key that puts a character in the keyboard buffer ends the run: a character, a
+// control character and a key that gives only a scan code end it; modifiers and locks on their own do not.
+TEST_F(Windows, ALoneModifierOrLockDoesNotEndTheWindowAnyOtherKeyDoes)
+{
+    if (const std::string missing = missing_screen_tool(); !missing.empty())
+        GTEST_SKIP() << missing;
+    // xdotool's names. AltGr reaches a Windows program as a Control and a right Alt, both here (the US
+    // layout's ISO_Level3_Shift, a key no PC keyboard has, Wine gives a code of its own). Each lock is
+    // pressed twice, to leave it as it was.
+    const std::string lone = "Shift_L Shift_R Control_L Control_R Alt_L Alt_R Super_L Super_R "
+                             "Caps_Lock Caps_Lock Num_Lock Num_Lock Scroll_Lock Scroll_Lock";
+    ASSERT_NO_FATAL_FAILURE(start_desktop(1280, 960));
+    const std::vector<uint32_t> frames = windows_stream(SEED, STREAM_FRAMES);
+    ASSERT_EQ(frames.size(), static_cast<size_t>(STREAM_FRAMES));
+    for (const char* ending : {"x", "Escape", "F1"}) {
+        SCOPED_TRACE(ending);
+        auto program = start_on_screen(EXE);
+        xdotool("mousemove 640 480");
+        xdotool("key " + lone);
+        // The program reads its messages after each frame it shows: by the third frame shown after the
+        // keys reached the server, it has read them all.
+        const int after_keys = frame_shown_after(0, whole_screen(), frames);
+        ASSERT_GT(after_keys, 0);
+        EXPECT_GT(frame_shown_after(after_keys + 2, whole_screen(), frames), 0) << "the picture stopped";
+        EXPECT_FALSE(program->wait_for_exit(0)) << "ended by a modifier or a lock on its own";
+        xdotool(std::string("key ") + ending);
+        EXPECT_EQ(program->wait_for_exit(END_SECONDS), 0) << read_file(file("errors"));
+    }
 }
 
 TEST_F(Windows, TheScreenSaverShowsTheFramesAndIgnoresAJitterButNotAKeyAButtonOrAMove)
@@ -232,6 +478,7 @@ TEST_F(Windows, TheScreenSaverShowsTheFramesAndIgnoresAJitterButNotAKeyAButtonOr
     };
     const std::vector<Ending> endings = {
         {"a key", "key space"},
+        {"a lone Shift", "key Shift_L"},
         {"a mouse button", "click 1"},
         {"a move of the mouse", "mousemove_relative 40 30"},
     };

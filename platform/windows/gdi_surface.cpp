@@ -1,29 +1,15 @@
 // The program scales the frames itself: GDI's StretchDIBits rounds the cell edges differently from one
-// system to another, and a screenshot could not then be checked against the frame. Copying the changed
-// tiles takes a few dozen BitBlt calls a frame, where one call per changed cell would take thousands.
+// system to another, and a screenshot could not then be checked against the frame. One BitBlt a frame:
+// the desktop compositor on Windows, and Wine's flush of the window to the X server, may come between any
+// two calls, so a frame copied in pieces could be shown half old, half new. The changes are scattered
+// over the whole picture, so their bounding rectangle is about the picture; the bars beside it are left.
 #include "platform/windows/gdi_surface.h"
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-// Tiles are squares of this many screen pixels; a screen of more than MOST_TILES of them across or down
-// has wider ones at its right or bottom edge.
-constexpr int TILE = 64;
-constexpr int MOST_TILES = 256;
-
-bool dirty[MOST_TILES][MOST_TILES];
 FlipBatch batch;
-
-struct TileGrid {
-    int columns, rows;
-};
-
-TileGrid tile_grid(const Surface& surface)
-{
-    return {std::min((surface.layout.screen_width + TILE - 1) / TILE, MOST_TILES),
-            std::min((surface.layout.screen_height + TILE - 1) / TILE, MOST_TILES)};
-}
 
 void invert(Surface& surface, const ScreenRect& rect)
 {
@@ -44,38 +30,17 @@ void invert(Surface& surface, const ScreenRect& rect)
     }
 }
 
-void mark(const TileGrid& grid, const ScreenRect& rect)
+// The smallest rectangle holding `bounds` and `rect`; `bounds` may be empty (right <= left).
+void include(RECT& bounds, const ScreenRect& rect)
 {
-    const int left = std::min(rect.x / TILE, grid.columns - 1);
-    const int right = std::min((rect.x + rect.width - 1) / TILE, grid.columns - 1);
-    const int top = std::min(rect.y / TILE, grid.rows - 1);
-    const int bottom = std::min((rect.y + rect.height - 1) / TILE, grid.rows - 1);
-    for (int row = top; row <= bottom; ++row)
-        for (int column = left; column <= right; ++column)
-            dirty[row][column] = true;
-}
-
-// Each run of dirty tiles in a row of tiles is one copy; the tiles are cleaned for the next frame.
-void copy_dirty_tiles(const Surface& surface, const TileGrid& grid, HDC window_dc)
-{
-    const int width = surface.layout.screen_width;
-    const int height = surface.layout.screen_height;
-    for (int row = 0; row < grid.rows; ++row) {
-        const int top = row * TILE;
-        const int bottom = row == grid.rows - 1 ? height : top + TILE;
-        for (int column = 0; column < grid.columns;) {
-            if (!dirty[row][column]) {
-                ++column;
-                continue;
-            }
-            const int start = column;
-            while (column < grid.columns && dirty[row][column])
-                dirty[row][column++] = false;
-            const int left = start * TILE;
-            const int right = column == grid.columns ? width : column * TILE;
-            BitBlt(window_dc, left, top, right - left, bottom - top, surface.memory, left, top, SRCCOPY);
-        }
+    if (bounds.right <= bounds.left) {
+        bounds = {rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
+        return;
     }
+    bounds.left = std::min<LONG>(bounds.left, rect.x);
+    bounds.top = std::min<LONG>(bounds.top, rect.y);
+    bounds.right = std::max<LONG>(bounds.right, rect.x + rect.width);
+    bounds.bottom = std::max<LONG>(bounds.bottom, rect.y + rect.height);
 }
 
 }  // namespace
@@ -127,24 +92,28 @@ void draw_surface(Surface& surface, const FrameBuffer& frame)
 {
     if (surface.memory == nullptr || surface.layout.screen_width == 0 || surface.layout.screen_height == 0)
         return;
-    const TileGrid grid = tile_grid(surface);
+    RECT changed = {};
     if (surface.redraw) {
         std::memset(surface.bits, 0, static_cast<size_t>(surface.stride) * static_cast<size_t>(surface.layout.screen_height));
         clear(surface.shown);
-        mark(grid, {0, 0, surface.layout.screen_width, surface.layout.screen_height});
+        include(changed, {0, 0, surface.layout.screen_width, surface.layout.screen_height});
         surface.redraw = false;
     }
     for (int row = 0; row < FRAME_HEIGHT;) {
         row = collect_flips(surface.layout, surface.shown, frame, row, batch);
         for (int i = 0; i < batch.count; ++i) {
             invert(surface, batch.rects[i]);
-            mark(grid, batch.rects[i]);
+            include(changed, batch.rects[i]);
         }
     }
     surface.shown = frame;
-    GdiFlush();
+    if (changed.right <= changed.left)
+        return;
     const HDC window_dc = GetDC(surface.window);
-    copy_dirty_tiles(surface, grid, window_dc);
+    BitBlt(window_dc, changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top, surface.memory,
+           changed.left, changed.top, SRCCOPY);
+    // Done before the bitmap is changed for the next frame.
+    GdiFlush();
     ReleaseDC(surface.window, window_dc);
 }
 

@@ -1,5 +1,5 @@
 // One window's picture: a bitmap of the window's size that the program scales the frames into itself
-// (platform/screen_changes.h), and from which only the parts that changed are copied to the window.
+// (platform/screen_changes.h), and from which each frame reaches the window in one copy.
 #pragma once
 #include <windows.h>
 #include <cstdint>
@@ -21,8 +21,9 @@ struct Surface {
 bool make_surface(Surface& surface, HWND window, int width, int height);
 void free_surface(Surface& surface);
 
-// Turns the bitmap into `frame` by inverting the changed pixels' cells, and copies the screen tiles they
-// fall in to the window.
+// Turns the bitmap into `frame` by inverting the changed pixels' cells, then copies the rectangle that
+// bounds them to the window with one BitBlt: a compositor or a screenshot sees the whole frame or none
+// of it, never part of two.
 void draw_surface(Surface& surface, const FrameBuffer& frame);
 
 // Copies `area` of the bitmap to the window, for WM_PAINT.

@@ -2,9 +2,11 @@
 // only when the frame loop asks for a key, so a window is never drawn from two places at once.
 #include "platform/windows/screen_windows.h"
 #include <mmsystem.h>
+#include <algorithm>
 #include <cstdlib>
 #include "platform/refresh_pacer.h"
 #include "platform/windows/display.h"
+#include "platform/windows/ending_key.h"
 #include "platform/windows/gdi_surface.h"
 
 namespace {
@@ -14,8 +16,11 @@ constexpr int MOST_WINDOWS = 16;
 // A mouse that moves no further than this many pixels from where it was at the start does not end the
 // screen saver: a mouse on a desk that shakes, or reports a move when nothing moved, would end it at once.
 constexpr int MOUSE_SLACK = 4;
-// The refresh rate assumed when the display reports none ("the hardware's default").
+// The refresh rate assumed when a monitor reports none ("the hardware's default").
 constexpr int DEFAULT_REFRESH_HZ = 60;
+// The VGA mode's refresh: never more frames a second than this, so that the figure moves at the same
+// speed on every monitor, as fast as it was meant to.
+constexpr int MOST_FRAMES_PER_SECOND = 60;
 
 WindowKind kind = WindowKind::full_screen;
 HWND preview_parent = nullptr;
@@ -50,6 +55,28 @@ bool mouse_moved_away()
     return GetCursorPos(&now) && (std::abs(now.x - mouse_start.x) > MOUSE_SLACK || std::abs(now.y - mouse_start.y) > MOUSE_SLACK);
 }
 
+int refresh_hz(HMONITOR monitor)
+{
+    MONITORINFOEXA info = {};
+    info.cbSize = sizeof info;
+    DEVMODEA mode = {};
+    mode.dmSize = sizeof mode;
+    if (GetMonitorInfoA(monitor, &info) && EnumDisplaySettingsA(info.szDevice, ENUM_CURRENT_SETTINGS, &mode) &&
+        mode.dmDisplayFrequency > 1)
+        return static_cast<int>(mode.dmDisplayFrequency);
+    return DEFAULT_REFRESH_HZ;
+}
+
+// One frame per refresh of the slowest monitor the windows are on (all of them get every frame), and no
+// more than the VGA mode's rate.
+int frames_per_second()
+{
+    int rate = MOST_FRAMES_PER_SECOND;
+    for (int i = 0; i < window_count; ++i)
+        rate = std::min(rate, refresh_hz(MonitorFromWindow(surfaces[i].window, MONITOR_DEFAULTTOPRIMARY)));
+    return rate;
+}
+
 LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     const bool full_screen = kind != WindowKind::preview;
@@ -77,7 +104,8 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
     case WM_SYSKEYDOWN:
         if (!full_screen)
             break;
-        ended = true;
+        if (saver || ends_the_run(wparam))
+            ended = true;
         return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
@@ -94,6 +122,10 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
         // The system does not start the screen saver again over itself.
         if (saver && (wparam & 0xFFF0) == SC_SCREENSAVE)
             return 0;
+        // A lone Alt, let go, asks for the window's menu, of which there is none: left to the system it
+        // would beep, or take the keys that follow for a menu instead of the window.
+        if (full_screen && (wparam & 0xFFF0) == SC_KEYMENU)
+            return 0;
         break;
     case WM_DISPLAYCHANGE:
         // A full-screen window keeps covering its monitor at the monitor's new size.
@@ -105,6 +137,8 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
                 MoveWindow(window, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
             }
         }
+        // The new mode may refresh at another rate.
+        start_refresh_pacer(frames_per_second());
         return 0;
     case WM_CLOSE:
         ended = true;
@@ -148,15 +182,6 @@ BOOL CALLBACK add_monitor_window(HMONITOR, HDC, LPRECT area, LPARAM made)
     if (!add_window(*area, nullptr))
         *reinterpret_cast<bool*>(made) = false;
     return TRUE;
-}
-
-int refresh_hz()
-{
-    DEVMODEA mode = {};
-    mode.dmSize = sizeof mode;
-    if (EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode) && mode.dmDisplayFrequency > 1)
-        return static_cast<int>(mode.dmDisplayFrequency);
-    return DEFAULT_REFRESH_HZ;
 }
 
 }  // namespace
@@ -206,14 +231,17 @@ void show_windows()
     }
     // The pacer's sleeps to the millisecond, not to the system's default tick of about 16 ms.
     fine_timer = timeBeginPeriod(1) == TIMERR_NOERROR;
-    start_refresh_pacer(refresh_hz());
+    start_refresh_pacer(frames_per_second());
 }
 
 void draw_windows(const FrameBuffer& frame)
 {
+    // The wait comes first and the drawing right after it: what was drawn last has had a whole period to
+    // reach the screen (Wine hands the window's memory to the X server and does not wait for it to be
+    // read; drawing into it at once would show the X server a frame half drawn).
+    pace_present();
     for (int i = 0; i < window_count; ++i)
         draw_surface(surfaces[i], frame);
-    pace_present();
 }
 
 bool windows_ended()
