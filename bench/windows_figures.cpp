@@ -42,7 +42,7 @@ void measure(const char* what, const std::string& program, int width, int height
 {
     TempDir dir;
     XServer server(width, height, dir);
-    WinePrefix wine(dir, server.display);
+    WinePrefix wine(server.display);
     if (!wine.skip_reason.empty()) {
         std::printf("| %s | %d x %d | %s |\n", what, width, height, wine.skip_reason.c_str());
         return;

@@ -51,15 +51,13 @@ test_installer() {
     fi
     command -v wine > /dev/null || skip "wine is not installed (Debian: wine64)"
     [ -f "$template/system.reg" ] || skip "no Wine prefix to copy at $template (made by the test windows.wine_prefix)"
-    local prefix=$work/wine
-    mkdir "$prefix" && (cd "$template" && cp -al .update-timestamp dosdevices drive_c "$prefix" && cp ./*.reg "$prefix") ||
-        { fail "cannot copy the Wine prefix $template"; return; }
+    prefix=$("$(dirname "$0")"/windows/copy-wine-prefix "$template") || { fail "cannot copy the Wine prefix $template"; return; }
     # Without winemenubuilder, Wine adds no entry for the Start menu's shortcut to the Linux desktop's menus.
     # The server is not kept running, so that waiting for it waits for every program in the prefix.
     export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
     unset DISPLAY
     server=$(dirname "$0")/windows/wineserver
-    trap '"$server" -k 2>/dev/null; "$server" -w 2>/dev/null; rm -rf "$work"' EXIT
+    trap '"$server" -k 2>/dev/null; "$server" -w 2>/dev/null; rm -rf "$work" "$prefix"' EXIT
 
     local folder=$prefix/drive_c/Program\ Files/attractor saver=$prefix/drive_c/windows/system32/attractor.scr
     local shortcut=$prefix/drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs/attractor.lnk

@@ -73,7 +73,7 @@ protected:
             GTEST_SKIP() << "the Windows programs are not built here (no mingw-w64: g++-mingw-w64-x86-64)";
         if (!have_command("faketime"))
             GTEST_SKIP() << "faketime is not installed";
-        wine = std::make_unique<WinePrefix>(dir);
+        wine = std::make_unique<WinePrefix>();
         if (!wine->skip_reason.empty())
             GTEST_SKIP() << wine->skip_reason;
     }
@@ -97,7 +97,7 @@ protected:
         wine.reset();
         server = std::make_unique<XServer>(width, height, dir);
         ASSERT_FALSE(server->display.empty()) << "Xvfb did not start";
-        wine = std::make_unique<WinePrefix>(dir, server->display);
+        wine = std::make_unique<WinePrefix>(server->display);
         ASSERT_EQ(wine->skip_reason, "");
     }
 
@@ -131,7 +131,7 @@ protected:
         std::istringstream size(read_file(file("size")));
         size >> server->width >> server->height;
         ASSERT_EQ(server->width, RIGHT_MONITOR.x + RIGHT_MONITOR.width) << read_file(file("xrandr"));
-        wine = std::make_unique<WinePrefix>(dir, server->display);
+        wine = std::make_unique<WinePrefix>(server->display);
         ASSERT_EQ(wine->skip_reason, "");
     }
 

@@ -1,10 +1,12 @@
-// The copy is hard links to the template's files but for the registry, which each server rewrites.
+// The copy is made by tests/windows/copy-wine-prefix, beside the template.
 #include "tests/support/wine.h"
+#include "tests/support/desktop.h"
 
 namespace {
 
 const std::string TEMPLATE = WINE_TEMPLATE;
 const std::string WINESERVER = WINESERVER_SCRIPT;
+const std::string COPY_PREFIX = COPY_WINE_PREFIX;
 
 std::string environment(const std::string& prefix, const std::string& display)
 {
@@ -14,7 +16,7 @@ std::string environment(const std::string& prefix, const std::string& display)
 
 }  // namespace
 
-WinePrefix::WinePrefix(const TempDir& dir, const std::string& display)
+WinePrefix::WinePrefix(const std::string& display)
 {
     if (!have_command("wine")) {
         skip_reason = "wine is not installed (Debian: wine64)";
@@ -24,10 +26,8 @@ WinePrefix::WinePrefix(const TempDir& dir, const std::string& display)
         skip_reason = "no Wine prefix to copy at " + TEMPLATE + " (made by the test windows.wine_prefix)";
         return;
     }
-    const std::string prefix = dir.path + "/wine";
-    if (run_bash("mkdir " + prefix + " && cd " + TEMPLATE + " && cp -al .update-timestamp dosdevices drive_c " + prefix +
-                 " && cp *.reg " + prefix) != 0 ||
-        run_bash("WINEPREFIX=" + prefix + " " + WINESERVER + " -p") != 0) {
+    const std::string prefix = trimmed(command_output(COPY_PREFIX + " " + TEMPLATE));
+    if (prefix.empty() || run_bash("WINEPREFIX=" + prefix + " " + WINESERVER + " -p") != 0) {
         skip_reason = "cannot copy the Wine prefix " + TEMPLATE;
         return;
     }

@@ -1,4 +1,4 @@
-// The Windows programs run under Wine from tests: a prefix of the test's own, copied from the template
+// The Windows programs run under Wine from tests: a prefix of the test's own, copied beside the template
 // the build makes once (tests/windows/make-wine-template.sh), with its own Wine server, and the command
 // lines that run a program there.
 #pragma once
@@ -6,10 +6,10 @@
 #include "tests/support/process.h"
 
 struct WinePrefix {
-    // In `dir`; `skip_reason` says why not when Wine or the template is missing. With a `display`, the
+    // `skip_reason` says why not when Wine or the template is missing. With a `display`, the
     // prefix's desktop is started on it first, outside any faked clock (under one it never comes up),
     // and sized for it for the prefix's life.
-    explicit WinePrefix(const TempDir& dir, const std::string& display = "");
+    explicit WinePrefix(const std::string& display = "");
     // Ends the prefix's server and every program still running in it, and removes the prefix.
     ~WinePrefix();
     WinePrefix(const WinePrefix&) = delete;
