@@ -92,13 +92,13 @@ int thread_count(int pid)
 
 std::optional<SettledResident> settled_resident(Background& program)
 {
-    constexpr double ANIMATED_SECONDS = 20, SETTLED_SECONDS = 5, POLL_SECONDS = 0.5;
+    constexpr double ANIMATED_SECONDS = 20, SETTLED_SECONDS = 5, RESIDENT_POLL_SECONDS = 0.5;
     const double started = monotonic_seconds(), latest = started + ANIMATED_SECONDS + deadline_seconds();
     double grown = started;
     long most = resident_kilobytes(program.pid());
     for (double now = started; now < latest && !(now - started >= ANIMATED_SECONDS && now - grown >= SETTLED_SECONDS);
          now = monotonic_seconds()) {
-        if (program.wait_for_exit(POLL_SECONDS))
+        if (program.wait_for_exit(RESIDENT_POLL_SECONDS))
             return std::nullopt;
         const long resident = resident_kilobytes(program.pid());
         if (resident > most) {
