@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
 #include <signal.h>
-#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include <thread>
 #include <vector>
 #include "tests/support/desktop.h"
+#include "tests/support/dummy_monitors.h"
 #include "tests/support/process.h"
 #include "tests/support/screen_frame.h"
 #include "tests/support/screensaver_daemon.h"
@@ -221,19 +221,12 @@ TEST_F(GivenWindow, ShowsAtMostOneFramePerPeriodAndKeepsAnimating)
 // display does; an explicit -delay still sets the pace, faster too.
 TEST_F(Saver, OnAFasterMonitorShowsAtMostSixtyFramesASecondUnlessTheDelaySaysOtherwise)
 {
-    if (!have_command("Xorg") || !have_command("xrandr"))
-        GTEST_SKIP() << "Xorg or xrandr is not installed";
-    if (geteuid() != 0)
-        GTEST_SKIP() << "Xorg takes a configuration of the test's own only from root";
-    if (run_bash("ls /usr/lib/xorg/modules/drivers/dummy_drv.so > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "the dummy video driver is not installed (xserver-xorg-video-dummy)";
+    if (const std::string reason = dummy_xorg_unavailable(); !reason.empty())
+        GTEST_SKIP() << reason;
     server = std::make_unique<XServer>(XServer::DummyXorg{}, 1280, 1024, dir);
     if (server->display.empty())
         GTEST_SKIP() << "Xorg did not start here: " << trimmed(read_file(server->log)).substr(0, 400);
-    const std::string xrandr = "DISPLAY=" + server->display + " xrandr ";
-    ASSERT_EQ(run_bash(xrandr + "--newmode attractor-1280x1024-85 157.50 1280 1344 1504 1728 1024 1025 1028 1072 +hsync +vsync && " + xrandr +
-                       "--addmode DUMMY0 attractor-1280x1024-85 && " + xrandr + "--output DUMMY0 --mode attractor-1280x1024-85 --pos 0x0"),
-              0);
+    ASSERT_EQ(set_dummy_monitors(*server, {{0, 0, {MODE_85_HZ}}}, file("xrandr")), "");
     frames = stream_frames(ATTRACTOR, SEED, STREAM_FRAMES, dir);
     ASSERT_EQ(frames.size(), static_cast<size_t>(STREAM_FRAMES));
     const TestWindow window(*server, Area{1280, 960});

@@ -6,7 +6,6 @@
 // does, and anything ends the screen saver; the preview lives and dies with the window it is given; the
 // settings and a wrong command line say so.
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include <sstream>
 #include <vector>
 #include "tests/support/desktop.h"
+#include "tests/support/dummy_monitors.h"
 #include "tests/support/golden.h"
 #include "tests/support/pbm_stream.h"
 #include "tests/support/process.h"
@@ -44,12 +44,6 @@ constexpr int MOST_FRAMES_PER_SECOND = 60;
 
 // Two monitors side by side on Xorg's dummy driver, set with xrandr: one faster than the frames should
 // go, one at their rate. Wine sees them as two monitors, the left one the main one.
-struct Mode {
-    const char* name;
-    const char* timings;  // xrandr --newmode's: the pixel clock in MHz and the timings
-};
-constexpr Mode MODE_85_HZ = {"attractor-1280x1024-85", "157.50 1280 1344 1504 1728 1024 1025 1028 1072 +hsync +vsync"};
-constexpr Mode MODE_60_HZ = {"attractor-1920x1080-60", "173.00 1920 2048 2248 2576 1080 1083 1088 1120 -hsync +vsync"};
 constexpr Viewport LEFT_MONITOR = {0, 0, 1280, 1024};      // DUMMY0 at 85 Hz
 constexpr Viewport RIGHT_MONITOR = {1280, 0, 1920, 1080};  // DUMMY1 at 60 Hz
 constexpr int VIRTUAL_WIDTH = 3200, VIRTUAL_HEIGHT = 1080;
@@ -104,40 +98,19 @@ protected:
     // The same on Xorg's dummy driver with the two monitors above; skips when Xorg cannot run here.
     void start_two_monitors()
     {
-        if (geteuid() != 0)
-            GTEST_SKIP() << "Xorg takes a configuration of the test's own only from root";
-        for (const char* tool : {"Xorg", "xrandr", "xwininfo"})
-            if (!have_command(tool))
-                GTEST_SKIP() << tool << " is not installed";
-        if (run_bash("ls /usr/lib/xorg/modules/drivers/dummy_drv.so > /dev/null 2>&1") != 0)
-            GTEST_SKIP() << "the dummy video driver is not installed (xserver-xorg-video-dummy)";
+        if (const std::string reason = dummy_xorg_unavailable(); !reason.empty())
+            GTEST_SKIP() << reason;
         server.reset();
         wine.reset();
         server = std::make_unique<XServer>(XServer::DummyXorg{}, VIRTUAL_WIDTH, VIRTUAL_HEIGHT, dir);
         if (server->display.empty())
             GTEST_SKIP() << "Xorg did not start here: " << trimmed(read_file(server->log)).substr(0, 400);
-        for (const Mode& mode : {MODE_85_HZ, MODE_60_HZ})
-            ASSERT_EQ(xrandr("--newmode " + std::string(mode.name) + " " + mode.timings), 0);
-        ASSERT_EQ(xrandr("--addmode DUMMY0 " + std::string(MODE_85_HZ.name)), 0);
-        ASSERT_EQ(xrandr("--addmode DUMMY1 " + std::string(MODE_60_HZ.name)), 0);
-        ASSERT_EQ(xrandr("--output DUMMY0 --primary --mode " + std::string(MODE_85_HZ.name) + " --pos 0x0 --output DUMMY1 --mode " +
-                         MODE_60_HZ.name + " --pos 1280x0"),
-                  0);
-        // A query that probes the outputs: until one has, the server answers Wine's question (the current
-        // state, without probing) with one monitor.
-        ASSERT_EQ(xrandr("--query"), 0);
-        // Screenshots take the whole screen, which xrandr has sized to the monitors.
-        run_bash("DISPLAY=" + server->display + " xwininfo -root | awk '/Width:/ {print $2} /Height:/ {print $2}' > " + file("size"));
-        std::istringstream size(read_file(file("size")));
-        size >> server->width >> server->height;
+        ASSERT_EQ(set_dummy_monitors(*server, {{LEFT_MONITOR.x, LEFT_MONITOR.y, {MODE_85_HZ}}, {RIGHT_MONITOR.x, RIGHT_MONITOR.y, {MODE_60_HZ}}},
+                                     file("xrandr")),
+                  "");
         ASSERT_EQ(server->width, RIGHT_MONITOR.x + RIGHT_MONITOR.width) << read_file(file("xrandr"));
         wine = std::make_unique<WinePrefix>(server->display);
         ASSERT_EQ(wine->skip_reason, "");
-    }
-
-    int xrandr(const std::string& arguments) const
-    {
-        return run_bash("DISPLAY=" + server->display + " xrandr " + arguments + " >> " + file("xrandr") + " 2>&1");
     }
 
     std::vector<uint32_t> windows_stream(int seed, int count) const

@@ -4,12 +4,12 @@
 // monitor alone, at most 60 frames a second and one per refresh, in little memory; a lone Shift does not
 // end it, a key does; and it follows its monitor into a new mode.
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 #include <vector>
 #include "tests/support/desktop.h"
+#include "tests/support/dummy_monitors.h"
 #include "tests/support/process.h"
 #include "tests/support/screen_frame.h"
 #include "tests/support/shown_frames.h"
@@ -29,16 +29,6 @@ constexpr int MOST_FRAMES_PER_SECOND = 60;
 // Room for the two monitors side by side.
 constexpr int VIRTUAL_WIDTH = 3200, VIRTUAL_HEIGHT = 1080;
 
-// A mode for xrandr --newmode: its name, then the pixel clock in MHz and the timings.
-struct Mode {
-    const char* name;
-    const char* timings;
-    double hz;
-};
-constexpr Mode MODE_85_HZ = {"attractor-1280x1024-85", "157.50 1280 1344 1504 1728 1024 1025 1028 1072 +hsync +vsync", 85.02};
-constexpr Mode MODE_60_HZ = {"attractor-1920x1080-60", "173.00 1920 2048 2248 2576 1080 1083 1088 1120 -hsync +vsync", 59.96};
-constexpr Mode MODE_30_HZ = {"attractor-1600x900-30", "59.18 1600 1696 1856 2112 900 903 908 934 -hsync +vsync", 30.0};
-
 struct Geometry {
     int x, y, width, height;
 };
@@ -55,50 +45,27 @@ protected:
 
     void SetUp() override
     {
-        for (const char* tool : {"Xorg", "xrandr", "xdotool", "xwininfo", "ffmpeg", "faketime"})
+        for (const char* tool : {"xdotool", "ffmpeg", "faketime"})
             if (!have_command(tool))
                 GTEST_SKIP() << tool << " is not installed";
-        if (geteuid() != 0)
-            GTEST_SKIP() << "Xorg takes a configuration of the test's own only from root";
-        if (run_bash("ls /usr/lib/xorg/modules/drivers/dummy_drv.so > /dev/null 2>&1") != 0)
-            GTEST_SKIP() << "the dummy video driver is not installed (xserver-xorg-video-dummy)";
+        if (const std::string reason = dummy_xorg_unavailable(); !reason.empty())
+            GTEST_SKIP() << reason;
         server = std::make_unique<XServer>(XServer::DummyXorg{}, VIRTUAL_WIDTH, VIRTUAL_HEIGHT, dir);
         if (server->display.empty())
             GTEST_SKIP() << "Xorg did not start here: " << trimmed(read_file(server->log)).substr(0, 400);
-        ASSERT_EQ(xrandr("--newmode " + std::string(MODE_85_HZ.name) + " " + MODE_85_HZ.timings), 0);
-        ASSERT_EQ(xrandr("--newmode " + std::string(MODE_60_HZ.name) + " " + MODE_60_HZ.timings), 0);
-        ASSERT_EQ(xrandr("--newmode " + std::string(MODE_30_HZ.name) + " " + MODE_30_HZ.timings), 0);
-        ASSERT_EQ(xrandr("--addmode DUMMY0 " + std::string(MODE_85_HZ.name)), 0);
-        ASSERT_EQ(xrandr("--addmode DUMMY1 " + std::string(MODE_60_HZ.name)), 0);
-        ASSERT_EQ(xrandr("--addmode DUMMY1 " + std::string(MODE_30_HZ.name)), 0);
-        ASSERT_EQ(xrandr("--output DUMMY0 --mode " + std::string(MODE_85_HZ.name) + " --pos 0x0 --output DUMMY1 --mode " +
-                         MODE_60_HZ.name + " --pos 1280x0"),
-                  0);
+        ASSERT_EQ(set_dummy_monitors(*server, {{LEFT.x, LEFT.y, {MODE_85_HZ}}, {RIGHT.x, RIGHT.y, {MODE_60_HZ, MODE_30_HZ}}}, file("xrandr")), "");
         ASSERT_EQ(on_display("xrandr --listmonitors | head -1"), "Monitors: 2");
-        update_screen_size();
         frames = stream_frames(BIN, SEED, STREAM_FRAMES, dir);
         ASSERT_EQ(frames.size(), static_cast<size_t>(STREAM_FRAMES));
     }
 
     std::string file(const std::string& name) const { return dir.path + "/" + name; }
 
-    int xrandr(const std::string& arguments) const
-    {
-        return run_bash("DISPLAY=" + server->display + " xrandr " + arguments + " >> " + file("xrandr") + " 2>&1");
-    }
-
     // A command's output on the test's display, without its last line end.
     std::string on_display(const std::string& command) const
     {
         run_bash("DISPLAY=" + server->display + " " + command + " > " + file("output") + " 2>&1");
         return trimmed(read_file(file("output")));
-    }
-
-    // Screenshots take the whole screen, whose size xrandr may change.
-    void update_screen_size()
-    {
-        std::istringstream size(on_display("xwininfo -root | awk '/Width:/ {print $2} /Height:/ {print $2}'"));
-        size >> server->width >> server->height;
     }
 
     void start_window_manager()
@@ -213,16 +180,14 @@ TEST_F(XorgWindow, FollowsItsMonitorIntoANewModeAndItsRefresh)
                 GTEST_SKIP() << "openbox is not installed";
             start_window_manager();
         }
-        ASSERT_EQ(xrandr("--output DUMMY1 --mode " + std::string(MODE_60_HZ.name) + " --pos 1280x0"), 0);
-        update_screen_size();
+        ASSERT_EQ(set_dummy_mode(*server, 1, MODE_60_HZ, RIGHT.x, RIGHT.y, file("xrandr")), "");
         on_display("xdotool mousemove " + std::to_string(RIGHT.x + RIGHT.width / 2) + " " + std::to_string(RIGHT.height / 2));
         auto program = start_program();
         ASSERT_TRUE(window_covers(RIGHT));
         EXPECT_GT(frame_shown_after(0, RIGHT), 0);
         // 1600 x 900 at 30 Hz: the window follows the new size, and the frames the new refresh.
-        ASSERT_EQ(xrandr("--output DUMMY1 --mode " + std::string(MODE_30_HZ.name) + " --pos 1280x0"), 0);
-        update_screen_size();
         const Geometry smaller = {1280, 0, 1600, 900};
+        ASSERT_EQ(set_dummy_mode(*server, 1, MODE_30_HZ, smaller.x, smaller.y, file("xrandr")), "");
         // The server keeps the pointer on a monitor while the mode changes, which may leave it at the
         // edge, where the screenshots would show its shape.
         on_display("xdotool mousemove " + std::to_string(smaller.x + smaller.width / 2) + " " + std::to_string(smaller.height / 2));
