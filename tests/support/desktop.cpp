@@ -6,6 +6,7 @@
 #include "tests/support/desktop.h"
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
@@ -21,6 +22,7 @@
 namespace {
 
 constexpr double POLL_SECONDS = 0.02;
+constexpr int SERVER_NICENESS = -10;
 constexpr double CHILD_STOP_SECONDS = 5;
 constexpr int FIRST_DISPLAY = 1000, DISPLAYS = 1000;
 constexpr int SERVER_STARTS = 5;  // servers that end at once, each on another number, before the start is given up
@@ -281,6 +283,11 @@ void XServer::start(const std::string& program, const std::vector<std::string>& 
         if (ready && !ended) {
             number = candidate;
             display = at;
+            // The tests judge what a program sends; on a machine other tests load, a server left to share
+            // the processor with them reads a client's shared memory late (Wine's pictures, which it hands
+            // over without waiting for the server) and shows a picture the program has already moved on
+            // from. Where the tests may (as root), the server comes before the load.
+            setpriority(PRIO_PROCESS, static_cast<id_t>(pid), SERVER_NICENESS);
             return;
         }
         if (ended)
