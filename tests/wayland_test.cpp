@@ -405,10 +405,8 @@ TEST_F(Wayland, KwinAtAFractionalScaleShowsTheStreamsFramesInDevicePixels)
     EXPECT_EQ(first.fault, "");
     const int first_index = frame_index(first, frames);
     EXPECT_GT(first_index, 0) << read_file(file("errors"));
-    sleep_seconds(1);
-    const Shown second = take();
-    EXPECT_EQ(second.fault, "");
-    EXPECT_GT(frame_index(second, frames), first_index);
+    // A later frame, whole: the picture moves on in device pixels too.
+    EXPECT_GT(frame_shown_after(first_index, frames, take, START_SECONDS, "kwin's output"), first_index);
     kill(program->pid(), SIGTERM);
     EXPECT_EQ(program->wait_for_exit(END_SECONDS), SIGNAL_STATUS);
     EXPECT_EQ(read_file(file("errors")), "");
