@@ -5,7 +5,7 @@
 #include "bench/benchmarks.h"
 #include "bench/figures.h"
 #include "bench/frame_sequence.h"
-#include "platform/expand_bits.h"
+#include "platform/web/expand_bits.h"
 
 namespace {
 

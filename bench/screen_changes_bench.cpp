@@ -9,7 +9,7 @@
 #include "bench/benchmarks.h"
 #include "bench/figures.h"
 #include "bench/frame_sequence.h"
-#include "platform/screen_changes.h"
+#include "platform/shared/screen_changes.h"
 
 namespace {
 

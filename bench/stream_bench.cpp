@@ -12,7 +12,7 @@
 #include "bench/benchmarks.h"
 #include "bench/core_run.h"
 #include "bench/figures.h"
-#include "platform/linux/display.h"
+#include "platform/linux/stream_display.h"
 #include "platform/platform.h"
 #include "tests/support/pbm_stream.h"
 
@@ -55,7 +55,7 @@ std::unique_ptr<FrameBuffer> drawn_frame()
 void presents_into(benchmark::State& state, int target)
 {
     const auto frame = drawn_frame();
-    chosen_display = Display::stream;
+    use_display(open_image_stream());
     double ns = 0;
     {
         const OutputTo output(target);

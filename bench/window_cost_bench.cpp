@@ -20,9 +20,9 @@
 #include "bench/benchmarks.h"
 #include "bench/compared_programs.h"
 #include "bench/frame_sequence.h"
-#include "platform/monotonic_clock.h"
+#include "platform/shared/monotonic_clock.h"
 #include "platform/x11/x11_drawing.h"
-#include "platform/screen_changes.h"
+#include "platform/shared/screen_changes.h"
 #include "tests/support/compositor.h"
 #include "tests/support/desktop.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <vector>
-#include "platform/expand_bits.h"
+#include "platform/web/expand_bits.h"
 #include "tests/support/frame_pixels.h"
 
 namespace {

@@ -25,7 +25,7 @@ validation=$(desktop-file-validate "$entry" 2>&1 | grep -v ': hint: ')
 [ -z "$validation" ] || fail "desktop-file-validate: $validation"
 grep -q '^Exec=/usr/libexec/xscreensaver/attractor-saver -root$' "$entry" || fail "the desktop entry does not start the installed module with -root"
 
-settings=$source_folder/platform/xscreensaver/attractor-saver.xml
+settings=$source_folder/platform/saver/attractor-saver.xml
 xmllint --noout "$settings" || fail "xmllint"
 # Every argument the settings can add, with a value for %, is accepted by the module (--help ends it at once).
 arguments=$(grep -o 'arg\(-set\)\?="[^"]*"' "$settings" | sed 's/^[^"]*"//; s/"$//; s/%/100/' | tr '\n' ' ')

@@ -1,7 +1,7 @@
 // The module's command line as a table: what each spelling selects, and what is refused with which line.
 #include <gtest/gtest.h>
 #include <vector>
-#include "platform/xscreensaver/saver_options.h"
+#include "platform/saver/saver_options.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "platform/screen_changes.h"
+#include "platform/shared/screen_changes.h"
 #include "tests/support/frame_pixels.h"
 #include "tests/support/screen_frame.h"
 

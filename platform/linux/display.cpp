@@ -1,4 +1,4 @@
-// The display seam on Linux: one display is chosen at start-up and every call switches on it.
+// The Linux program's choice of display, made once at start-up from what standard output is.
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +13,6 @@
 #include "platform/linux/window_display.h"
 #include "platform/platform.h"
 
-Display chosen_display = Display::none;
 volatile bool display_gone = false;
 
 namespace {
@@ -52,65 +51,16 @@ bool is_stream(const struct stat& out)
 
 }  // namespace
 
-Display choose_display()
+FrameDisplay* choose_display()
 {
     struct stat out;
     if (fstat(1, &out) == 0 && is_stream(out))
-        return Display::stream;
-    if (prepare_window())
-        return Display::window;
+        return &open_image_stream();
+    if (FrameDisplay* window = prepare_window())
+        return window;
     if (isatty(1))
-        return Display::terminal;
-    return Display::none;
-}
-
-void enter_graphics_mode()
-{
-    switch (chosen_display) {
-    case Display::window:
-        show_window();
-        break;
-    case Display::terminal:
-        terminal_enter();
-        break;
-    case Display::stream:
-    case Display::none:
-        break;
-    }
-}
-
-void present_frame(const FrameBuffer& frame)
-{
-    switch (chosen_display) {
-    case Display::stream:
-        stream_present(frame);
-        break;
-    case Display::window:
-        window_present(frame);
-        break;
-    case Display::terminal:
-        terminal_present(frame);
-        break;
-    case Display::none:
-        break;
-    }
-}
-
-void restore_text_mode()
-{
-    switch (chosen_display) {
-    case Display::window:
-        close_window();
-        break;
-    case Display::terminal:
-        terminal_restore();
-        break;
-    case Display::stream:
-        stream_finish();
-        break;
-    case Display::none:
-        break;
-    }
+        return &open_terminal_display();
+    return nullptr;
 }
 
 void fail_run(const char* what, int error_number)

@@ -1,17 +1,10 @@
-// The display picked at start-up, which every seam call switches on, and how a run ends when it cannot go on.
+// The display a run draws on, chosen once at start-up, and how a run ends when it cannot go on.
 #pragma once
+#include "platform/shared/frame_display.h"
 
-enum class Display {
-    none,      // nowhere to draw
-    stream,    // PBM images on a pipe, a stream socket or a regular file
-    window,    // full screen on a graphical desktop
-    terminal,  // braille cells on a text terminal
-};
-
-// Looks at standard output once, and tries the window where it may be used, before the animation starts.
-Display choose_display();
-// The display chosen for this run; present_frame and the others switch on it.
-extern Display chosen_display;
+// Looks at standard output once, and tries the window where it may be used, before the animation
+// starts: the image stream, else the window, else the terminal; null when there is nowhere to draw.
+FrameDisplay* choose_display();
 
 // Set by a display that can no longer show frames (its reader went away): the run ends like a key.
 extern volatile bool display_gone;

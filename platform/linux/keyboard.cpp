@@ -8,8 +8,8 @@
 #include "platform/linux/job_control.h"
 #include "platform/linux/keyboard.h"
 #include "platform/linux/shell_keys.h"
-#include "platform/linux/window_display.h"
 #include "platform/platform.h"
+#include "platform/shared/frame_display.h"
 
 namespace {
 
@@ -97,9 +97,7 @@ void restore_keyboard()
 
 bool key_waiting()
 {
-    if (display_gone)
-        return true;
-    if (chosen_display == Display::window && window_key_waiting())
+    if (display_gone || display_in_use()->ended())
         return true;
     keep_single_keys();
     if (is_terminal && !terminal_is_ours(0))

@@ -27,13 +27,14 @@ int main()
 {
     open_missing_standard_descriptors();
     std::signal(SIGPIPE, SIG_IGN);
-    chosen_display = choose_display();
-    if (chosen_display == Display::none) {
+    FrameDisplay* display = choose_display();
+    if (display == nullptr) {
         const char* why = window_failure();
         std::fprintf(stderr, "attractor: nowhere to draw: standard output is not a pipe, a stream socket, a file or a terminal, and no window opens%s%s\n",
                      why != nullptr ? ": " : "", why != nullptr ? why : "");
         return 1;
     }
+    use_display(*display);
     prepare_keyboard();
     install_break_handlers();
     run_animation();

@@ -14,6 +14,8 @@
 #include "platform/linux/display.h"
 #include "platform/linux/stream_display.h"
 #include "platform/linux/write_all.h"
+#include "animation/frame_buffer.h"
+#include "platform/shared/pacer.h"
 
 namespace {
 
@@ -102,8 +104,6 @@ void start_writer()
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
-}  // namespace
-
 void stream_present(const FrameBuffer& frame)
 {
     if (display_gone)
@@ -143,4 +143,45 @@ void stream_finish()
     writer = Writer::none;
     std::unique_lock<std::mutex> held(lock);
     take_failure(held);
+}
+
+class ImageStream final : public FrameDisplay {
+public:
+    void show() override {}
+
+    bool ready() override
+    {
+        return true;
+    }
+
+    void draw(const FrameBuffer& frame) override
+    {
+        stream_present(frame);
+    }
+
+    // Never reached: the stream has no period to wait out.
+    bool wait(int64_t) override
+    {
+        return true;
+    }
+
+    bool ended() override
+    {
+        return display_gone;
+    }
+
+    void close() override
+    {
+        stream_finish();
+    }
+};
+
+ImageStream stream;
+
+}  // namespace
+
+FrameDisplay& open_image_stream()
+{
+    pace_every(0);
+    return stream;
 }

@@ -1,5 +1,5 @@
 // The terminal display: the picture in braille cells (ASCII where the locale is not UTF-8, and on the
-// Linux console) on the alternate screen, laid out again after each resize, at most 60 frames a second.
+// Linux console) on the alternate screen, laid out again after each resize.
 // Only the foreground job draws: a background run stops itself, and a run continued after a stop takes
 // the screen again.
 #include <langinfo.h>
@@ -16,7 +16,9 @@
 #include "platform/linux/braille.h"
 #include "platform/linux/display.h"
 #include "platform/linux/job_control.h"
-#include "platform/monotonic_clock.h"
+#include "animation/frame_buffer.h"
+#include "platform/shared/monotonic_clock.h"
+#include "platform/shared/pacer.h"
 #include "platform/linux/terminal_display.h"
 #include "platform/linux/terminal_text.h"
 #include "platform/linux/write_all.h"
@@ -35,9 +37,6 @@ constexpr char END_UPDATE[] = "\x1b[?2026l";
 constexpr char CLEAR[] = "\x1b[2J";
 constexpr size_t FRAMING_BYTES = sizeof BEGIN_UPDATE + sizeof CLEAR + sizeof END_UPDATE;
 
-// A terminal shows no more than this; faster, it would drop most frames unseen and the figure would jump.
-constexpr int64_t FRAME_NANOSECONDS = NANOSECONDS_PER_SECOND / 60;
-
 volatile sig_atomic_t entered = 0;    // the run uses this display
 volatile sig_atomic_t on_screen = 0;  // the alternate screen and the hidden cursor are ours now
 volatile sig_atomic_t resized = 0;
@@ -49,7 +48,6 @@ PictureLayout layout;
 std::vector<uint8_t> cells;
 std::vector<uint8_t> shown;  // what the screen holds
 std::vector<uint8_t> text;   // one frame's output
-int64_t next_frame_time;     // on the monotonic clock: the earliest the next frame may go out
 
 void on_resize(int)
 {
@@ -89,18 +87,6 @@ uint8_t* append(uint8_t* at, const char* sequence, size_t length)
     return at + length;
 }
 
-// Frame times are kept one period apart; a frame that comes late goes out at once and sets the beat anew.
-void wait_for_frame_time()
-{
-    const int64_t now = monotonic_now();
-    if (now >= next_frame_time) {
-        next_frame_time = now + FRAME_NANOSECONDS;
-        return;
-    }
-    sleep_until(next_frame_time);
-    next_frame_time += FRAME_NANOSECONDS;
-}
-
 // The shell may have written on the screen and reset it while the job was stopped.
 void notice_continues()
 {
@@ -125,8 +111,6 @@ bool take_screen()
     return true;
 }
 
-}  // namespace
-
 void terminal_enter()
 {
     std::setlocale(LC_CTYPE, "");
@@ -143,7 +127,6 @@ void terminal_enter()
     sigaction(SIGWINCH, &action, nullptr);
     seen_continues = continues();
     entered = 1;
-    next_frame_time = monotonic_now();
 }
 
 // A stop held back until the frame is out: so no frame is drawn after the handler gave the screen back.
@@ -151,7 +134,6 @@ void terminal_present(const FrameBuffer& frame)
 {
     if (display_gone)
         return;
-    wait_for_frame_time();
     hold_stops();
     if (take_screen() && !display_gone) {
         const bool relaid = resized != 0;
@@ -176,6 +158,51 @@ void terminal_restore()
     restore_terminal_from_signal();
     entered = 0;
     allow_stops();
+}
+
+class TerminalDisplay final : public FrameDisplay {
+public:
+    void show() override
+    {
+        terminal_enter();
+    }
+
+    bool ready() override
+    {
+        return true;
+    }
+
+    void draw(const FrameBuffer& frame) override
+    {
+        terminal_present(frame);
+    }
+
+    // A resize is laid out at the next frame, which comes within a period.
+    bool wait(int64_t deadline) override
+    {
+        sleep_until(deadline);
+        return true;
+    }
+
+    bool ended() override
+    {
+        return display_gone;
+    }
+
+    void close() override
+    {
+        terminal_restore();
+    }
+};
+
+TerminalDisplay terminal;
+
+}  // namespace
+
+FrameDisplay& open_terminal_display()
+{
+    pace_to_refresh(0);
+    return terminal;
 }
 
 void restore_terminal_from_signal()

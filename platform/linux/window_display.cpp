@@ -11,13 +11,15 @@
 #include <cstring>
 #include "platform/linux/keyboard.h"
 #include "platform/linux/quiet_stderr.h"
-#include "platform/linux/x11_window.h"
+#include "platform/wayland/connection_loss.h"
 #include "platform/wayland/wayland_window.h"
+#include "platform/x11/x11_window.h"
 
 namespace {
 
-enum class Server { none, wayland, x11 };
-Server server = Server::none;
+constexpr char PROGRAM[] = "attractor";
+constexpr WindowShape FULL_SCREEN = {PROGRAM, 0, 0, false};
+constexpr int KEYS = 0;  // standard input, watched while a frame waits
 char failure[256];  // why no window opened, when known
 
 bool is_set(const char* variable)
@@ -26,13 +28,12 @@ bool is_set(const char* variable)
     return value != nullptr && *value != '\0';
 }
 
-// The lost connection's line, the terminal's modes put back, status 1. Nothing more is sent to the
-// compositor: the connection is gone.
-[[noreturn]] void end_on_lost_wayland_connection(int error)
+// Async-signal-safe, as a lost X connection may be told from a signal handler: the terminal's modes and
+// standard error as they were.
+void before_exit()
 {
-    restore_keyboard();
-    std::fprintf(stderr, "attractor: lost the connection to the display (%s)\n", std::strerror(error));
-    _exit(1);
+    restore_keyboard_from_signal();
+    restore_stderr_now();
 }
 
 // EMFILE or ENFILE when not one more descriptor can be opened now, the libraries' failed tries closed:
@@ -68,21 +69,23 @@ const char* window_failure()
     return failure[0] != '\0' ? failure : nullptr;
 }
 
-bool prepare_window()
+FrameDisplay* prepare_window()
 {
     // The libraries' lines come while a display is tried; the program has its own one line for when
     // no window opens. A failure from X11, the last resort, is the one told.
     char wayland_failure[sizeof failure] = "";
     char said[160] = "";
+    FrameDisplay* window = nullptr;
+    watch_wayland_loss("attractor: lost the connection to the display", before_exit);
     quiet_stderr();
-    if (is_set("WAYLAND_DISPLAY") && open_wayland_window(0, wayland_failure, sizeof wayland_failure))
-        server = Server::wayland;
-    else if (is_set("DISPLAY") && open_x11_window(failure, sizeof failure))
-        server = Server::x11;
-    const int exhausted = server == Server::none && (is_set("WAYLAND_DISPLAY") || is_set("DISPLAY")) ? descriptors_exhausted() : 0;
+    if (is_set("WAYLAND_DISPLAY"))
+        window = open_wayland_window(KEYS, FULL_SCREEN, wayland_failure, sizeof wayland_failure);
+    if (window == nullptr && is_set("DISPLAY"))
+        window = open_x11_window(PROGRAM, before_exit, failure, sizeof failure);
+    const int exhausted = window == nullptr && (is_set("WAYLAND_DISPLAY") || is_set("DISPLAY")) ? descriptors_exhausted() : 0;
     restore_stderr(said, sizeof said);
-    if (server != Server::none)
-        return true;
+    if (window != nullptr)
+        return window;
     if (failure[0] == '\0')
         std::snprintf(failure, sizeof failure, "%s", wayland_failure);
     // Xlib writes a line only when a server answered: one that refused the client says why.
@@ -90,41 +93,5 @@ bool prepare_window()
         std::snprintf(failure, sizeof failure, "the display refused the connection (%s)", said);
     if (exhausted != 0)
         tell_descriptors(exhausted);
-    return false;
-}
-
-void show_window()
-{
-    if (server == Server::wayland)
-        show_wayland_window();
-    else
-        show_x11_window();
-}
-
-void window_present(const FrameBuffer& frame)
-{
-    // A connection lost meanwhile is told by window_key_waiting, which the loop asks right after.
-    if (server == Server::wayland)
-        wayland_present(frame);
-    else
-        x11_present(frame);
-}
-
-bool window_key_waiting()
-{
-    if (server == Server::wayland) {
-        if (const int error = wayland_connection_error())
-            end_on_lost_wayland_connection(error);
-        return wayland_window_ended();
-    }
-    return x11_window_ended();
-}
-
-void close_window()
-{
-    if (server == Server::wayland)
-        close_wayland_window();
-    if (server == Server::x11)
-        close_x11_window();
-    server = Server::none;
+    return nullptr;
 }

@@ -2,7 +2,7 @@
 // rows that changed, few enough that a compositor with a GPU uploads little and pays little per rectangle.
 #pragma once
 #include "animation/frame_buffer.h"
-#include "platform/screen_changes.h"
+#include "platform/shared/screen_changes.h"
 
 constexpr int MOST_BANDS = 4;
 

@@ -10,8 +10,9 @@
 #include <cstring>
 #include <string>
 #include "fractional-scale-v1-client.h"
-#include "platform/monotonic_clock.h"
-#include "platform/refresh_pacer.h"
+#include "platform/shared/monotonic_clock.h"
+#include "platform/shared/pacer.h"
+#include "platform/wayland/connection_loss.h"
 #include "platform/wayland/surface_drawing.h"
 #include "platform/wayland/wayland_globals.h"
 #include "platform/wayland/wayland_input.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr int MOST_HZ = 60;
-constexpr const char* NAMESPACE = "attractor-saver";
 constexpr uint32_t ALL_EDGES = ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
                                ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT;
 constexpr int32_t WHOLE_OUTPUT = -1;  // an exclusive zone that no panel moves
@@ -39,6 +38,7 @@ struct Covered {
 wl_display* display = nullptr;
 WaylandGlobals globals;
 LayerRole role = LayerRole::overlay;
+const char* surface_namespace = "";
 std::string only_output;  // empty: every output
 bool ended_by_compositor = false;
 int no_key = -1;  // no standard input is watched: the saver's input is the compositor's
@@ -78,7 +78,7 @@ void cover(Covered& surface, const OutputView& output)
     const bool overlay = role == LayerRole::overlay;
     surface.layer_surface = zwlr_layer_shell_v1_get_layer_surface(
         globals.layer_shell, surface.drawn.surface, output.output,
-        overlay ? ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY : ZWLR_LAYER_SHELL_V1_LAYER_BACKGROUND, NAMESPACE);
+        overlay ? ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY : ZWLR_LAYER_SHELL_V1_LAYER_BACKGROUND, surface_namespace);
     zwlr_layer_surface_v1_add_listener(surface.layer_surface, &LAYER_SURFACE_LISTENER, &surface);
     zwlr_layer_surface_v1_set_anchor(surface.layer_surface, ALL_EDGES);
     zwlr_layer_surface_v1_set_exclusive_zone(surface.layer_surface, WHOLE_OUTPUT);
@@ -162,21 +162,6 @@ bool any_ready()
     return false;
 }
 
-// Until some surface may draw and the clock has passed `deadline`; false when the run is to end first.
-bool wait_for_turn(int64_t deadline)
-{
-    for (;;) {
-        follow_outputs();
-        if (layer_surfaces_ended() || wl_display_get_error(display) != 0)
-            return false;
-        const bool ready = any_ready();
-        if (ready && monotonic_now() >= deadline)
-            return true;
-        if (wait_for_events(display, no_key, ready ? deadline : NO_DEADLINE) == Woken::lost)
-            return false;
-    }
-}
-
 std::string output_names()
 {
     std::string names;
@@ -187,34 +172,93 @@ std::string output_names()
     return names.empty() ? "none" : names;
 }
 
-bool fail(char* failure, size_t size, const std::string& line)
+FrameDisplay* fail(char* failure, size_t size, const std::string& line)
 {
     std::snprintf(failure, size, "%s", line.c_str());
     destroy_globals(globals);
     wl_display_disconnect(display);
     display = nullptr;
-    return false;
+    return nullptr;
 }
+
+bool surfaces_ended()
+{
+    if (ended_by_compositor)
+        return true;
+    return role == LayerRole::overlay && (any_key_pressed() || pointer_or_touch_acted());
+}
+
+class LayerSurfaces final : public FrameDisplay {
+public:
+    void show() override
+    {
+        follow_outputs();
+        wl_display_flush(display);
+    }
+
+    // ended(), asked first, has followed the outputs.
+    bool ready() override
+    {
+        return any_ready();
+    }
+
+    void draw(const FrameBuffer& frame) override
+    {
+        for (Covered& surface : covered)
+            if (surface.used && ready_to_draw(surface.drawn, scale_of(surface.output)))
+                draw_surface(surface.drawn, globals.shm, globals.rgb565 ? PixelFormat::rgb565 : PixelFormat::xrgb8888,
+                             scale_of(surface.output), frame);
+    }
+
+    bool wait(int64_t deadline) override
+    {
+        wait_for_events(display, no_key, deadline);
+        return true;
+    }
+
+    bool ended() override
+    {
+        if (display == nullptr)
+            return true;
+        end_if_wayland_lost(wl_display_get_error(display));
+        follow_outputs();
+        end_if_wayland_lost(wl_display_get_error(display));
+        return surfaces_ended();
+    }
+
+    void close() override
+    {
+        if (display == nullptr)
+            return;
+        for (Covered& surface : covered)
+            uncover(surface);
+        destroy_globals(globals);
+        wl_display_disconnect(display);
+        display = nullptr;
+    }
+};
+
+LayerSurfaces surfaces;
 
 }  // namespace
 
-bool open_layer_surfaces(LayerRole wanted_role, const char* output_name, char* failure, size_t size)
+FrameDisplay* open_layer_surfaces(LayerRole wanted_role, const char* output_name, const char* name_space, char* failure, size_t size)
 {
     role = wanted_role;
+    surface_namespace = name_space;
     only_output = output_name != nullptr ? output_name : "";
     ended_by_compositor = false;
     const char* socket = std::getenv("WAYLAND_DISPLAY");
     display = wl_display_connect(nullptr);
     if (display == nullptr) {
         std::snprintf(failure, size, "cannot connect to the Wayland compositor %s (%s)", socket != nullptr ? socket : "", std::strerror(errno));
-        return false;
+        return nullptr;
     }
     char lacking[128] = "";
     if (!bind_globals(display, globals, lacking, sizeof lacking))
         return fail(failure, size, std::string("the Wayland compositor cannot show the saver: ") + (*lacking != '\0' ? lacking : "it did not answer"));
     if (globals.layer_shell == nullptr)
-        return fail(failure, size, "this Wayland compositor has no layer shell (zwlr_layer_shell_v1), where a screen saver draws; "
-                                   "attractor itself runs full screen here");
+        return fail(failure, size, "this Wayland compositor has no layer shell (zwlr_layer_shell_v1), where a screen saver draws");
     if (!only_output.empty()) {
         OutputView output;
         bool found = false;
@@ -225,45 +269,6 @@ bool open_layer_surfaces(LayerRole wanted_role, const char* output_name, char* f
     }
     if (role == LayerRole::background)
         show_pointer();
-    start_refresh_pacer(MOST_HZ);
-    return true;
-}
-
-void show_layer_surfaces()
-{
-    follow_outputs();
-    wl_display_flush(display);
-}
-
-void layer_present(const FrameBuffer& frame)
-{
-    if (!wait_for_turn(0))
-        return;
-    for (Covered& surface : covered)
-        if (surface.used && ready_to_draw(surface.drawn, scale_of(surface.output)))
-            draw_surface(surface.drawn, globals.shm, globals.rgb565 ? PixelFormat::rgb565 : PixelFormat::xrgb8888, scale_of(surface.output), frame);
-    wait_for_turn(pace_deadline());
-}
-
-bool layer_surfaces_ended()
-{
-    if (ended_by_compositor)
-        return true;
-    return role == LayerRole::overlay && (any_key_pressed() || pointer_or_touch_acted());
-}
-
-int layer_connection_error()
-{
-    return display != nullptr ? wl_display_get_error(display) : 0;
-}
-
-void close_layer_surfaces()
-{
-    if (display == nullptr)
-        return;
-    for (Covered& surface : covered)
-        uncover(surface);
-    destroy_globals(globals);
-    wl_display_disconnect(display);
-    display = nullptr;
+    pace_to_refresh(0);
+    return &surfaces;
 }

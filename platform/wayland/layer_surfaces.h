@@ -3,7 +3,7 @@
 // output that appears is covered at once; one that goes away is dropped.
 #pragma once
 #include <stddef.h>
-#include "animation/frame_buffer.h"
+#include "platform/shared/frame_display.h"
 
 enum class LayerRole {
     overlay,     // above every window and panel, with the keyboard: the screen saver, ended by any input
@@ -11,19 +11,12 @@ enum class LayerRole {
 };
 
 // Connects to $WAYLAND_DISPLAY and binds what the surfaces need; `output_name` (null: every output) must
-// name an output there is. False with `failure` the one line to tell (no program name, no newline),
-// and nothing left open, when no compositor answers, it has no layer shell, or there is no such output.
-bool open_layer_surfaces(LayerRole role, const char* output_name, char* failure, size_t size);
-// The surfaces made and committed, asking for their first configure.
-void show_layer_surfaces();
-// Draws `frame` on every output whose surface has taken the frame before, then waits for the next
-// turn: at least one surface ready for a frame, at most 60 frames a second. While no output shows a
-// surface (all off, or the wallpaper covered by opaque windows) it waits without a deadline.
-void layer_present(const FrameBuffer& frame);
-// The run is over: for the overlay any input on the surfaces; for both, the compositor closing a
-// surface whose output is still there.
-bool layer_surfaces_ended();
-// The errno value that ended the connection; 0 while it holds.
-int layer_connection_error();
-// Safe to call again, and on a lost connection.
-void close_layer_surfaces();
+// name an output there is; `name_space` names the surfaces to the compositor. Null, with `failure` the
+// one line to tell (no program name, no newline) and nothing left open, when no compositor answers, it
+// has no layer shell, or there is no such output. A lost connection ends the run as
+// platform/wayland/connection_loss.h says. Shown, every output has a surface; each frame is drawn on
+// every output whose surface has taken the frame before, at most 60 a second, and while no output shows
+// a surface (all off, or the wallpaper covered by opaque windows) none is. The run ends, for the
+// overlay, on any input on the surfaces; for both, when the compositor closes a surface whose output
+// is still there.
+FrameDisplay* open_layer_surfaces(LayerRole role, const char* output_name, const char* name_space, char* failure, size_t size);

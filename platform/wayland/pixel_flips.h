@@ -1,9 +1,9 @@
-// The flips of platform/screen_changes.h in a buffer of pixels, in either format the window draws in.
+// The flips of platform/shared/screen_changes.h in a buffer of pixels, in either format the window draws in.
 // Black is 0 and white has every colour bit set in both, so a flip is an XOR, and both colours stay
 // exact when a compositor widens RGB565's channels to 8 bits.
 #pragma once
 #include <stddef.h>
-#include "platform/screen_changes.h"
+#include "platform/shared/screen_changes.h"
 
 // RGB565 takes half the memory of XRGB8888, which every compositor takes.
 enum class PixelFormat { rgb565, xrgb8888 };

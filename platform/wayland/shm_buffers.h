@@ -1,12 +1,12 @@
 // A surface's pixels: two buffers at the device resolution in one memory file shared with the
 // compositor, each keeping the frame it shows, so that drawing a frame into one flips only the cells that
-// differ from that frame (platform/screen_changes.h). One set per surface: the window has one, the
+// differ from that frame (platform/shared/screen_changes.h). One set per surface: the window has one, the
 // screen saver one for each output.
 #pragma once
 #include <stddef.h>
 #include <wayland-client.h>
 #include "animation/frame_buffer.h"
-#include "platform/screen_changes.h"
+#include "platform/shared/screen_changes.h"
 #include "platform/wayland/pixel_flips.h"
 
 struct ShmBuffer {

@@ -6,7 +6,7 @@
 #include <sys/ioctl.h>
 #include <algorithm>
 #include <cerrno>
-#include "platform/monotonic_clock.h"
+#include "platform/shared/monotonic_clock.h"
 
 namespace {
 

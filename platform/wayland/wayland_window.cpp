@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include "platform/monotonic_clock.h"
-#include "platform/refresh_pacer.h"
+#include "platform/shared/monotonic_clock.h"
+#include "platform/shared/pacer.h"
+#include "platform/wayland/connection_loss.h"
 #include "platform/wayland/surface_drawing.h"
 #include "platform/wayland/wayland_globals.h"
 #include "platform/wayland/wayland_input.h"
@@ -14,8 +15,6 @@
 #include "platform/wayland/wayland_wait.h"
 
 namespace {
-
-constexpr int MOST_HZ = 60;
 
 wl_display* display = nullptr;
 WaylandGlobals globals;
@@ -81,24 +80,6 @@ void on_preferred_scale(void*, wp_fractional_scale_v1*, uint32_t scale)
 
 const wp_fractional_scale_v1_listener FRACTIONAL_SCALE_LISTENER = {on_preferred_scale};
 
-// Until it is time to draw and the clock has passed `deadline`; false when the run is to end first (a
-// key, a close, a lost connection).
-bool wait_for_turn(int64_t deadline)
-{
-    for (;;) {
-        if (wayland_window_ended() || wl_display_get_error(display) != 0)
-            return false;
-        const bool ready = ready_to_draw(drawn, output_scale());
-        if (ready && monotonic_now() >= deadline)
-            return true;
-        const Woken woken = wait_for_events(display, key_fd, ready ? deadline : NO_DEADLINE);
-        if (woken == Woken::key)
-            woken_by_key = true;
-        if (woken == Woken::key || woken == Woken::lost)
-            return false;
-    }
-}
-
 void forget_state()
 {
     forget_drawing(drawn);
@@ -116,75 +97,7 @@ void explain_connection_failure(char* failure, size_t size)
         std::snprintf(failure, size, "WAYLAND_DISPLAY is set but XDG_RUNTIME_DIR, where its socket is, is not");
 }
 
-}  // namespace
-
-bool open_wayland_window(int watched_fd, char* failure, size_t size, const WindowShape& window_shape)
-{
-    if (size > 0)
-        failure[0] = '\0';
-    forget_state();
-    shape = window_shape;
-    display = wl_display_connect(nullptr);
-    if (display == nullptr) {
-        explain_connection_failure(failure, size);
-        return false;
-    }
-    if (!bind_globals(display, globals, failure, size)) {
-        wl_display_disconnect(display);
-        display = nullptr;
-        return false;
-    }
-    drawn.surface = wl_compositor_create_surface(globals.compositor);
-    wl_surface_add_listener(drawn.surface, &SURFACE_LISTENER, nullptr);
-    shell_surface = xdg_wm_base_get_xdg_surface(globals.wm_base, drawn.surface);
-    xdg_surface_add_listener(shell_surface, &SHELL_SURFACE_LISTENER, nullptr);
-    toplevel = xdg_surface_get_toplevel(shell_surface);
-    xdg_toplevel_add_listener(toplevel, &TOPLEVEL_LISTENER, nullptr);
-    xdg_toplevel_set_title(toplevel, shape.name);
-    xdg_toplevel_set_app_id(toplevel, shape.name);
-    if (shape.width <= 0 || shape.height <= 0)
-        xdg_toplevel_set_fullscreen(toplevel, nullptr);
-    if (globals.viewporter != nullptr && globals.fractional_scale != nullptr) {
-        drawn.viewport = wp_viewporter_get_viewport(globals.viewporter, drawn.surface);
-        fractional_scale = wp_fractional_scale_manager_v1_get_fractional_scale(globals.fractional_scale, drawn.surface);
-        wp_fractional_scale_v1_add_listener(fractional_scale, &FRACTIONAL_SCALE_LISTENER, nullptr);
-    }
-    key_fd = watched_fd;
-    start_refresh_pacer(MOST_HZ);
-    return true;
-}
-
-// The first commit, without a buffer, asks for the configure that gives the size.
-void show_wayland_window()
-{
-    wl_surface_commit(drawn.surface);
-    wl_display_flush(display);
-}
-
-void wayland_present(const FrameBuffer& frame)
-{
-    // The last wait ended for bytes on standard input, yet the run goes on: they are no keys for it (a
-    // terminal's, while the job is in the background), and would end every wait at once.
-    if (woken_by_key)
-        key_fd = -1;
-    woken_by_key = false;
-    if (!wait_for_turn(0))
-        return;
-    draw_surface(drawn, globals.shm, globals.rgb565 ? PixelFormat::rgb565 : PixelFormat::xrgb8888, output_scale(), frame);
-    wait_for_turn(pace_deadline());
-}
-
-bool wayland_window_ended()
-{
-    return closed || (shape.any_key_ends ? any_key_pressed() : key_pressed());
-}
-
-int wayland_connection_error()
-{
-    return display != nullptr ? wl_display_get_error(display) : 0;
-}
-
-void close_wayland_window()
+void close_window()
 {
     if (display == nullptr)
         return;
@@ -205,4 +118,92 @@ void close_wayland_window()
     toplevel = nullptr;
     fractional_scale = nullptr;
     forget_state();
+}
+
+bool window_ended()
+{
+    return closed || (shape.any_key_ends ? any_key_pressed() : key_pressed());
+}
+
+class WaylandWindow final : public FrameDisplay {
+public:
+    // The first commit, without a buffer, asks for the configure that gives the size.
+    void show() override
+    {
+        wl_surface_commit(drawn.surface);
+        wl_display_flush(display);
+    }
+
+    bool ready() override
+    {
+        return ready_to_draw(drawn, output_scale());
+    }
+
+    void draw(const FrameBuffer& frame) override
+    {
+        // The last wait ended for bytes on standard input, yet the run went on: they are no keys for it
+        // (a terminal's, while the job is in the background), and would end every wait at once.
+        if (woken_by_key)
+            key_fd = -1;
+        woken_by_key = false;
+        draw_surface(drawn, globals.shm, globals.rgb565 ? PixelFormat::rgb565 : PixelFormat::xrgb8888, output_scale(), frame);
+    }
+
+    bool wait(int64_t deadline) override
+    {
+        woken_by_key = wait_for_events(display, key_fd, deadline) == Woken::key;
+        return !woken_by_key;
+    }
+
+    bool ended() override
+    {
+        if (display != nullptr)
+            end_if_wayland_lost(wl_display_get_error(display));
+        return window_ended();
+    }
+
+    void close() override
+    {
+        close_window();
+    }
+};
+
+WaylandWindow window;
+
+}  // namespace
+
+FrameDisplay* open_wayland_window(int watched_fd, const WindowShape& window_shape, char* failure, size_t size)
+{
+    if (size > 0)
+        failure[0] = '\0';
+    forget_state();
+    shape = window_shape;
+    display = wl_display_connect(nullptr);
+    if (display == nullptr) {
+        explain_connection_failure(failure, size);
+        return nullptr;
+    }
+    if (!bind_globals(display, globals, failure, size)) {
+        wl_display_disconnect(display);
+        display = nullptr;
+        return nullptr;
+    }
+    drawn.surface = wl_compositor_create_surface(globals.compositor);
+    wl_surface_add_listener(drawn.surface, &SURFACE_LISTENER, nullptr);
+    shell_surface = xdg_wm_base_get_xdg_surface(globals.wm_base, drawn.surface);
+    xdg_surface_add_listener(shell_surface, &SHELL_SURFACE_LISTENER, nullptr);
+    toplevel = xdg_surface_get_toplevel(shell_surface);
+    xdg_toplevel_add_listener(toplevel, &TOPLEVEL_LISTENER, nullptr);
+    xdg_toplevel_set_title(toplevel, shape.name);
+    xdg_toplevel_set_app_id(toplevel, shape.name);
+    if (shape.width <= 0 || shape.height <= 0)
+        xdg_toplevel_set_fullscreen(toplevel, nullptr);
+    if (globals.viewporter != nullptr && globals.fractional_scale != nullptr) {
+        drawn.viewport = wp_viewporter_get_viewport(globals.viewporter, drawn.surface);
+        fractional_scale = wp_fractional_scale_manager_v1_get_fractional_scale(globals.fractional_scale, drawn.surface);
+        wp_fractional_scale_v1_add_listener(fractional_scale, &FRACTIONAL_SCALE_LISTENER, nullptr);
+    }
+    key_fd = watched_fd;
+    pace_to_refresh(0);
+    return &window;
 }

@@ -4,7 +4,7 @@
 // each frame shown once.
 #include <emscripten.h>
 #include "platform/platform.h"
-#include "platform/expand_bits.h"
+#include "platform/web/expand_bits.h"
 
 namespace {
 

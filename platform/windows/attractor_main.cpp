@@ -12,11 +12,10 @@ int main()
 {
     use_full_precision();
     set_program_name("attractor");
-    if (output_is_stream()) {
-        chosen_display = Display::stream;
-    } else if (!open_windows(WindowKind::full_screen)) {
+    FrameDisplay* display = output_is_stream() ? &open_image_stream() : open_windows(WindowKind::full_screen);
+    if (display == nullptr)
         fail_run("nowhere to draw: no window opens", GetLastError());
-    }
+    use_display(*display);
     run_animation();
     return 0;
 }

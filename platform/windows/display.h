@@ -1,13 +1,7 @@
-// The display each Windows run draws on, chosen by its main before the animation starts, and how a run
-// ends when it cannot go on.
+// How a Windows run ends when its display cannot go on. Each main chooses its display (the image stream,
+// platform/windows/stream_output.h, or the windows, platform/windows/screen_windows.h) before the
+// animation starts.
 #pragma once
-
-enum class Display {
-    stream,  // PBM images on a pipe or a file (attractor.exe only)
-    window,  // the program's own windows (platform/windows/screen_windows.h)
-};
-
-extern Display chosen_display;
 
 // Set when the display can no longer show frames (the stream's reader went away, the windows were
 // closed): the run ends like a key.

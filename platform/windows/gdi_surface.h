@@ -1,10 +1,10 @@
 // One window's picture: a bitmap of the window's size that the program scales the frames into itself
-// (platform/screen_changes.h), and from which each frame reaches the window in one copy.
+// (platform/shared/screen_changes.h), and from which each frame reaches the window in one copy.
 #pragma once
 #include <windows.h>
 #include <cstdint>
 #include "animation/frame_buffer.h"
-#include "platform/screen_changes.h"
+#include "platform/shared/screen_changes.h"
 
 struct Surface {
     HWND window;

@@ -1,15 +1,13 @@
 // The keyboard on Windows: a key pressed in the windows, or one waiting on standard input, which is never
 // read, so it stays for whatever runs next.
 #include "platform/platform.h"
+#include "platform/shared/frame_display.h"
 #include "platform/windows/display.h"
-#include "platform/windows/screen_windows.h"
 #include "platform/windows/standard_input.h"
 
 bool key_waiting()
 {
-    if (display_gone)
-        return true;
-    if (chosen_display == Display::window && windows_ended())
+    if (display_gone || display_in_use()->ended())
         return true;
     return input_waiting();
 }

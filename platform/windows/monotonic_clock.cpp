@@ -1,6 +1,6 @@
 // The performance counter read and slept on. Sleep counts whole milliseconds, so the last part of a pause
 // under a millisecond is not slept: the pacer's deadlines keep the average period exact all the same.
-#include "platform/monotonic_clock.h"
+#include "platform/shared/monotonic_clock.h"
 #include <windows.h>
 
 namespace {

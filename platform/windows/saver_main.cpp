@@ -44,6 +44,7 @@ int main(int argc, char** argv)
     use_full_precision();
     set_program_name("attractor.scr");
     const SaverRequest request = read_saver_options(argc - 1, argv + 1);
+    FrameDisplay* display = nullptr;
     switch (request.mode) {
     case SaverMode::unknown:
         report_unknown(argc - 1, argv + 1);
@@ -56,15 +57,17 @@ int main(int argc, char** argv)
             report("no window to preview in: the number after /p names no window");
             return 1;
         }
-        if (!open_windows(WindowKind::preview, window_of(request.window)))
+        display = open_windows(WindowKind::preview, window_of(request.window));
+        if (display == nullptr)
             fail_run("cannot make the preview window", GetLastError());
         break;
     case SaverMode::full_screen:
-        if (!open_windows(WindowKind::every_monitor))
+        display = open_windows(WindowKind::every_monitor);
+        if (display == nullptr)
             fail_run("cannot make the screen saver's windows", GetLastError());
         break;
     }
-    chosen_display = Display::window;
+    use_display(*display);
     run_animation();
     return 0;
 }

@@ -4,7 +4,8 @@
 #include <mmsystem.h>
 #include <algorithm>
 #include <cstdlib>
-#include "platform/refresh_pacer.h"
+#include "platform/shared/monotonic_clock.h"
+#include "platform/shared/pacer.h"
 #include "platform/windows/display.h"
 #include "platform/windows/ending_key.h"
 #include "platform/windows/gdi_surface.h"
@@ -16,11 +17,8 @@ constexpr int MOST_WINDOWS = 16;
 // A mouse that moves no further than this many pixels from where it was at the start does not end the
 // screen saver: a mouse on a desk that shakes, or reports a move when nothing moved, would end it at once.
 constexpr int MOUSE_SLACK = 4;
-// The refresh rate assumed when a monitor reports none ("the hardware's default").
-constexpr int DEFAULT_REFRESH_HZ = 60;
-// The VGA mode's refresh: never more frames a second than this, so that the figure moves at the same
-// speed on every monitor, as fast as it was meant to.
-constexpr int MOST_FRAMES_PER_SECOND = 60;
+// A monitor that reports 0 or 1 Hz has "the hardware's default" rate, which it does not tell.
+constexpr DWORD LEAST_TOLD_HZ = 2;
 
 WindowKind kind = WindowKind::full_screen;
 HWND preview_parent = nullptr;
@@ -55,26 +53,26 @@ bool mouse_moved_away()
     return GetCursorPos(&now) && (std::abs(now.x - mouse_start.x) > MOUSE_SLACK || std::abs(now.y - mouse_start.y) > MOUSE_SLACK);
 }
 
-int refresh_hz(HMONITOR monitor)
+// Nanoseconds; 0 when the monitor does not tell.
+int64_t refresh_period(HMONITOR monitor)
 {
     MONITORINFOEXA info = {};
     info.cbSize = sizeof info;
     DEVMODEA mode = {};
     mode.dmSize = sizeof mode;
     if (GetMonitorInfoA(monitor, &info) && EnumDisplaySettingsA(info.szDevice, ENUM_CURRENT_SETTINGS, &mode) &&
-        mode.dmDisplayFrequency > 1)
-        return static_cast<int>(mode.dmDisplayFrequency);
-    return DEFAULT_REFRESH_HZ;
+        mode.dmDisplayFrequency >= LEAST_TOLD_HZ)
+        return NANOSECONDS_PER_SECOND / mode.dmDisplayFrequency;
+    return 0;
 }
 
-// One frame per refresh of the slowest monitor the windows are on (all of them get every frame), and no
-// more than the VGA mode's rate.
-int frames_per_second()
+// One frame per refresh of the slowest monitor the windows are on: all of them get every frame.
+void pace_to_monitors()
 {
-    int rate = MOST_FRAMES_PER_SECOND;
+    int64_t slowest = 0;
     for (int i = 0; i < window_count; ++i)
-        rate = std::min(rate, refresh_hz(MonitorFromWindow(surfaces[i].window, MONITOR_DEFAULTTOPRIMARY)));
-    return rate;
+        slowest = std::max(slowest, refresh_period(MonitorFromWindow(surfaces[i].window, MONITOR_DEFAULTTOPRIMARY)));
+    pace_to_refresh(slowest);
 }
 
 LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
@@ -138,7 +136,7 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
             }
         }
         // The new mode may refresh at another rate.
-        start_refresh_pacer(frames_per_second());
+        pace_to_monitors();
         return 0;
     case WM_CLOSE:
         ended = true;
@@ -184,9 +182,87 @@ BOOL CALLBACK add_monitor_window(HMONITOR, HDC, LPRECT area, LPARAM made)
     return TRUE;
 }
 
-}  // namespace
+void show_windows()
+{
+    GetCursorPos(&mouse_start);
+    for (int i = 0; i < window_count; ++i) {
+        ShowWindow(surfaces[i].window, SW_SHOW);
+        UpdateWindow(surfaces[i].window);
+    }
+    if (kind != WindowKind::preview) {
+        SetForegroundWindow(surfaces[0].window);
+        SetFocus(surfaces[0].window);
+        ShowCursor(FALSE);
+    }
+    // The pacer's sleeps to the millisecond, not to the system's default tick of about 16 ms.
+    fine_timer = timeBeginPeriod(1) == TIMERR_NOERROR;
+    pace_to_monitors();
+}
 
-bool open_windows(WindowKind window_kind, HWND parent)
+bool windows_ended()
+{
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    if (kind == WindowKind::preview && !IsWindow(preview_parent))
+        ended = true;
+    return ended;
+}
+
+void close_windows()
+{
+    if (fine_timer)
+        timeEndPeriod(1);
+    fine_timer = false;
+    closing = true;
+    for (int i = 0; i < window_count; ++i)
+        if (IsWindow(surfaces[i].window))
+            DestroyWindow(surfaces[i].window);
+    window_count = 0;
+}
+
+// A frame is drawn a whole period after the one before: Wine hands the window's memory to the X server
+// and does not wait for it to be read, so what was drawn last needs that time to reach the screen.
+class ScreenWindows final : public FrameDisplay {
+public:
+    void show() override
+    {
+        show_windows();
+    }
+
+    bool ready() override
+    {
+        return true;
+    }
+
+    void draw(const FrameBuffer& frame) override
+    {
+        for (int i = 0; i < window_count; ++i)
+            draw_surface(surfaces[i], frame);
+    }
+
+    bool wait(int64_t deadline) override
+    {
+        sleep_until(deadline);
+        return true;
+    }
+
+    bool ended() override
+    {
+        return windows_ended();
+    }
+
+    void close() override
+    {
+        close_windows();
+    }
+};
+
+ScreenWindows screen_windows;
+
+bool make_windows(WindowKind window_kind, HWND parent)
 {
     kind = window_kind;
     preview_parent = parent;
@@ -217,53 +293,9 @@ bool open_windows(WindowKind window_kind, HWND parent)
     return GetMonitorInfoA(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor) && add_window(monitor.rcMonitor, nullptr);
 }
 
-void show_windows()
-{
-    GetCursorPos(&mouse_start);
-    for (int i = 0; i < window_count; ++i) {
-        ShowWindow(surfaces[i].window, SW_SHOW);
-        UpdateWindow(surfaces[i].window);
-    }
-    if (kind != WindowKind::preview) {
-        SetForegroundWindow(surfaces[0].window);
-        SetFocus(surfaces[0].window);
-        ShowCursor(FALSE);
-    }
-    // The pacer's sleeps to the millisecond, not to the system's default tick of about 16 ms.
-    fine_timer = timeBeginPeriod(1) == TIMERR_NOERROR;
-    start_refresh_pacer(frames_per_second());
-}
+}  // namespace
 
-void draw_windows(const FrameBuffer& frame)
+FrameDisplay* open_windows(WindowKind window_kind, HWND parent)
 {
-    // The wait comes first and the drawing right after it: what was drawn last has had a whole period to
-    // reach the screen (Wine hands the window's memory to the X server and does not wait for it to be
-    // read; drawing into it at once would show the X server a frame half drawn).
-    pace_present();
-    for (int i = 0; i < window_count; ++i)
-        draw_surface(surfaces[i], frame);
-}
-
-bool windows_ended()
-{
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-    if (kind == WindowKind::preview && !IsWindow(preview_parent))
-        ended = true;
-    return ended;
-}
-
-void close_windows()
-{
-    if (fine_timer)
-        timeEndPeriod(1);
-    fine_timer = false;
-    closing = true;
-    for (int i = 0; i < window_count; ++i)
-        if (IsWindow(surfaces[i].window))
-            DestroyWindow(surfaces[i].window);
-    window_count = 0;
+    return make_windows(window_kind, parent) ? &screen_windows : nullptr;
 }

@@ -1,7 +1,7 @@
 // The windows the frames are shown in: which there are, and what ends a run shown in them.
 #pragma once
 #include <windows.h>
-#include "animation/frame_buffer.h"
+#include "platform/shared/frame_display.h"
 
 enum class WindowKind {
     full_screen,    // attractor.exe: the main monitor, ended by a key (ending_key.h) or by closing it
@@ -9,13 +9,8 @@ enum class WindowKind {
     preview,        // the screen saver's preview: a child of `parent`, ended when that goes
 };
 
-// Makes the windows, not yet shown; false, with the reason in GetLastError, when they cannot be made.
-bool open_windows(WindowKind kind, HWND parent = nullptr);
-// Shows them black, with the pointer hidden over full-screen ones, and starts the frames' pace.
-void show_windows();
-// Waits for the next frame's time (one refresh of the slowest monitor shown on, at most 60 a second),
-// then turns each window's picture into `frame`.
-void draw_windows(const FrameBuffer& frame);
-// Handles the windows' messages; true once something has ended the run.
-bool windows_ended();
-void close_windows();
+// Makes the windows, not yet shown; null, with the reason in GetLastError, when they cannot be made.
+// Shown, they are black, with the pointer hidden over full-screen ones; their frames come one a refresh
+// of the slowest monitor shown on, at most 60 a second. Their messages are handled when the run asks
+// whether it has ended, so a window is never drawn from two places at once.
+FrameDisplay* open_windows(WindowKind kind, HWND parent = nullptr);

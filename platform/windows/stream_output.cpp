@@ -2,6 +2,8 @@
 // library's streams would turn line-feed bytes into CR LF on a handle in text mode.
 #include "platform/windows/stream_output.h"
 #include <windows.h>
+#include "animation/frame_buffer.h"
+#include "platform/shared/pacer.h"
 #include "platform/windows/display.h"
 
 namespace {
@@ -19,18 +21,7 @@ bool reader_gone(DWORD error)
     return error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED;
 }
 
-}  // namespace
-
-bool output_is_stream()
-{
-    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (output == nullptr || output == INVALID_HANDLE_VALUE)
-        return false;
-    const DWORD type = GetFileType(output);
-    return type == FILE_TYPE_PIPE || type == FILE_TYPE_DISK;
-}
-
-void stream_present(const FrameBuffer& frame)
+void write_image(const FrameBuffer& frame)
 {
     if (display_gone)
         return;
@@ -51,4 +42,51 @@ void stream_present(const FrameBuffer& frame)
         }
         done += written;
     }
+}
+
+class ImageStream final : public FrameDisplay {
+public:
+    void show() override {}
+
+    bool ready() override
+    {
+        return true;
+    }
+
+    void draw(const FrameBuffer& frame) override
+    {
+        write_image(frame);
+    }
+
+    // Never reached: the stream has no period to wait out.
+    bool wait(int64_t) override
+    {
+        return true;
+    }
+
+    bool ended() override
+    {
+        return display_gone;
+    }
+
+    void close() override {}
+};
+
+ImageStream stream;
+
+}  // namespace
+
+bool output_is_stream()
+{
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (output == nullptr || output == INVALID_HANDLE_VALUE)
+        return false;
+    const DWORD type = GetFileType(output);
+    return type == FILE_TYPE_PIPE || type == FILE_TYPE_DISK;
+}
+
+FrameDisplay& open_image_stream()
+{
+    pace_every(0);
+    return stream;
 }

@@ -3,7 +3,7 @@
 // a frame is one request, so no client (a screenshot) ever sees half of one. A whole redraw is one black
 // fill of the window, then the frame's lit runs flipped.
 #include "platform/x11/x11_drawing.h"
-#include "platform/screen_changes.h"
+#include "platform/shared/screen_changes.h"
 #include "platform/x11/x11_rects.h"
 
 namespace {
@@ -17,6 +17,7 @@ ScreenLayout layout;
 ScreenRect area;  // the part of the window that can be drawn in, from the last whole redraw
 FlipBatch batch;
 FrameBuffer shown;
+FrameBuffer again;  // the shown frame, while it is drawn again
 // Room for the most flips a frame can have (every other pixel), so that a frame is always one request;
 // only the pages a frame uses become resident.
 XRectangle rects[MOST_RUNS_IN_A_ROW * FRAME_HEIGHT];
@@ -107,7 +108,11 @@ void x11_draw(const FrameBuffer& frame)
 
 void redraw_x11_window()
 {
+    if (display == nullptr)
+        return;
+    again = shown;
     redraw_whole = true;
+    x11_draw(again);
 }
 
 void stop_x11_drawing()

@@ -2,7 +2,7 @@
 // window may be larger and lie partly off the screen, and a cast of a larger value would wrap.
 #pragma once
 #include <X11/Xlib.h>
-#include "platform/screen_changes.h"
+#include "platform/shared/screen_changes.h"
 
 // The largest coordinate a 16-bit rectangle reaches.
 constexpr int MOST_X_COORDINATE = 32767;

@@ -4,7 +4,7 @@
 #include <poll.h>
 #include <cerrno>
 #include <ctime>
-#include "platform/monotonic_clock.h"
+#include "platform/shared/monotonic_clock.h"
 
 bool wait_for_x11_events(Display* connection, int64_t deadline)
 {

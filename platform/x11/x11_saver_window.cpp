@@ -1,7 +1,7 @@
-// Xlib directly: the module flips only the screen cells that changed (platform/x11/x11_drawing.h), one
+// Xlib directly: the saver flips only the screen cells that changed (platform/x11/x11_drawing.h), one
 // XFillRectangles a frame with an XOR GC, which costs little at any size, works on every visual, and
 // follows the window's size by its ConfigureNotify events.
-#include "platform/xscreensaver/saver_window.h"
+#include "platform/x11/x11_saver_window.h"
 #include <X11/Xutil.h>
 #include <cstdio>
 #include <cstdlib>
@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr char NAME[] = "attractor-saver";
 constexpr int OWN_WIDTH = 800;
 constexpr int OWN_HEIGHT = 600;
 
+const char* program = "";
 Canvas canvas = {};
 bool own_window = false;
 bool ended = false;
@@ -21,7 +21,7 @@ Atom delete_window = None;
 
 [[noreturn]] void fail(const std::string& line)
 {
-    std::fprintf(stderr, "%s: %s\n", NAME, line.c_str());
+    std::fprintf(stderr, "%s: %s\n", program, line.c_str());
     std::exit(1);
 }
 
@@ -32,27 +32,14 @@ std::string hex(Window window)
     return text;
 }
 
-Window given_window(const SaverOptions& options)
-{
-    if (options.target == Target::window_id)
-        return options.window_id;
-    const char* variable = std::getenv("XSCREENSAVER_WINDOW");
-    if (variable == nullptr || *variable == '\0')
-        return DefaultRootWindow(canvas.connection);
-    unsigned long id = 0;
-    if (!parse_window_id(variable, id))
-        fail(std::string("XSCREENSAVER_WINDOW is not a window id: ") + variable);
-    return id;
-}
-
 Window make_own_window()
 {
     Display* connection = canvas.connection;
     const int screen = DefaultScreen(connection);
     const Window window = XCreateSimpleWindow(connection, RootWindow(connection, screen), 0, 0, OWN_WIDTH, OWN_HEIGHT, 0,
                                               BlackPixel(connection, screen), BlackPixel(connection, screen));
-    XStoreName(connection, window, NAME);
-    XClassHint class_hint = {const_cast<char*>(NAME), const_cast<char*>(NAME)};
+    XStoreName(connection, window, program);
+    XClassHint class_hint = {const_cast<char*>(program), const_cast<char*>(program)};
     XSetClassHint(connection, window, &class_hint);
     delete_window = XInternAtom(connection, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(connection, window, &delete_window, 1);
@@ -61,16 +48,17 @@ Window make_own_window()
 
 }  // namespace
 
-Canvas& open_saver_window(const SaverOptions& options)
+Canvas& open_saver_window(const X11SaverTarget& target)
 {
-    watch_x11_errors(NAME, nullptr);
-    canvas.connection = XOpenDisplay(options.display_name.empty() ? nullptr : options.display_name.c_str());
+    program = target.program;
+    watch_x11_errors(program, nullptr);
+    canvas.connection = XOpenDisplay(target.display_name);
     if (canvas.connection == nullptr) {
-        const char* name = options.display_name.empty() ? std::getenv("DISPLAY") : options.display_name.c_str();
+        const char* name = target.display_name == nullptr ? std::getenv("DISPLAY") : target.display_name;
         fail(std::string("cannot open the display ") + (name != nullptr ? name : "(DISPLAY is not set)"));
     }
-    own_window = options.target == Target::own;
-    canvas.window = own_window ? make_own_window() : given_window(options);
+    own_window = target.own_window;
+    canvas.window = own_window ? make_own_window() : target.window_id != 0 ? target.window_id : DefaultRootWindow(canvas.connection);
     // From here a window that goes is the end of the run, not an error; at start it is an error.
     expect_window_may_go(canvas.window);
     XWindowAttributes attributes;

@@ -1,12 +1,13 @@
-// attractor-saver: the animation as an xscreensaver module, drawn in the window xscreensaver gives it,
-// and on Wayland compositors with a layer shell a screen saver and a live wallpaper of their own.
+// attractor-saver: the animation as a screen saver: an X module, drawn in the window a screen saver
+// daemon (xscreensaver, a locker) gives it, and on Wayland compositors with a layer shell a screen saver
+// and a live wallpaper of their own.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include "animation/animation.h"
-#include "platform/xscreensaver/end_on_signals.h"
-#include "platform/xscreensaver/saver_display.h"
-#include "platform/xscreensaver/saver_options.h"
+#include "platform/saver/end_on_signals.h"
+#include "platform/saver/saver_display.h"
+#include "platform/saver/saver_options.h"
 
 int main(int argc, char** argv)
 {
@@ -27,7 +28,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "attractor-saver: -output names a Wayland output; on X the module draws where it is told\n");
         return 1;
     }
-    start_saver_display(options, wayland);
+    use_display(open_saver_display(options, wayland));
     run_animation();
     return 0;
 }

@@ -1,30 +1,24 @@
-// The run of the X window: each frame drawn by what changed (platform/x11/x11_drawing.h), then the rest
-// of its period waited out on the connection, the news taken as it comes. News that ends the run or
-// needs the whole picture ends the wait; other news (the pointer, a move) does not, so a storm of it
-// cannot hurry the frames. A change of the monitors moves the window onto the one it now belongs on.
-#include "platform/linux/x11_window.h"
+// The program's X window: each frame drawn by what changed (platform/x11/x11_drawing.h), the server's
+// news taken while the frame's period is waited out. News that needs the picture again redraws it at
+// once; a change of the monitors moves the window onto the one it now belongs on, at that one's refresh.
+#include "platform/x11/x11_window.h"
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include "platform/linux/keyboard.h"
-#include "platform/linux/quiet_stderr.h"
-#include "platform/linux/x11_window_manager.h"
-#include "platform/linux/x11_window_setup.h"
-#include "platform/monotonic_clock.h"
-#include "platform/refresh_pacer.h"
+#include "platform/shared/pacer.h"
 #include "platform/x11/monitors.h"
 #include "platform/x11/randr_version.h"
 #include "platform/x11/refresh_period.h"
 #include "platform/x11/x11_drawing.h"
 #include "platform/x11/x11_errors.h"
 #include "platform/x11/x11_wait.h"
+#include "platform/x11/x11_window_manager.h"
+#include "platform/x11/x11_window_setup.h"
 
 namespace {
 
-// The shortest frame period: at most 60 frames a second, also on faster monitors.
-constexpr int64_t SHORTEST_PERIOD = NANOSECONDS_PER_SECOND / 60;
 constexpr int RANDR_NOTIFY_MINOR_VERSION = 2;  // CRTC and output notifies
 
 Display* connection = nullptr;
@@ -34,15 +28,8 @@ WindowManagerAtoms atoms;
 bool managed = false;  // an EWMH window manager runs
 int monitor = 0;       // the index of the window's monitor in find_monitors' list
 int randr_events = -1; // RandR's first event code, or -1 without RandR
-bool ended = false;
+bool ended_by_news = false;
 int width = 0, height = 0;
-
-// Async-signal-safe, as x11_errors requires: the terminal's modes and standard error as they were.
-void before_exit()
-{
-    restore_keyboard_from_signal();
-    restore_stderr_now();
-}
 
 void start_monitors_watch()
 {
@@ -57,11 +44,9 @@ void start_monitors_watch()
     XRRSelectInput(connection, root, mask);
 }
 
-// One refresh of the monitor, never shorter than the shortest period; that where RandR does not tell.
 void pace_for(const MonitorRect& rect)
 {
-    const int64_t refresh = refresh_period_at(connection, root, rect.x + rect.width / 2, rect.y + rect.height / 2);
-    start_pacer(std::max(refresh, SHORTEST_PERIOD));
+    pace_to_refresh(refresh_period_at(connection, root, rect.x + rect.width / 2, rect.y + rect.height / 2));
 }
 
 void pointer_position(int& x, int& y)
@@ -99,7 +84,6 @@ void follow_monitors()
     else
         XMoveResizeWindow(connection, window, rect.x, rect.y, static_cast<unsigned>(rect.width), static_cast<unsigned>(rect.height));
     pace_for(rect);
-    redraw_x11_window();
 }
 
 bool ends_the_run(XKeyEvent& key)
@@ -108,8 +92,8 @@ bool ends_the_run(XKeyEvent& key)
     return !IsModifierKey(symbol) && symbol != XK_Scroll_Lock;
 }
 
-// Takes every event that has come in. True when one of them ends the run or needs the whole picture.
-bool take_events()
+// Takes every event that has come in; the picture is drawn again, once, when one of them needs it.
+void take_events()
 {
     bool urgent = false;
     bool monitors_changed = false;
@@ -118,11 +102,11 @@ bool take_events()
         XNextEvent(connection, &event);
         switch (event.type) {
         case KeyPress:
-            ended = ended || ends_the_run(event.xkey);
+            ended_by_news = ended_by_news || ends_the_run(event.xkey);
             break;
         case ClientMessage:
             if (event.xclient.message_type == atoms.protocols && static_cast<Atom>(event.xclient.data.l[0]) == atoms.delete_window)
-                ended = true;
+                ended_by_news = true;
             else if (event.xclient.message_type == atoms.protocols && static_cast<Atom>(event.xclient.data.l[0]) == atoms.ping)
                 answer_ping(connection, root, event.xclient);
             break;
@@ -153,20 +137,69 @@ bool take_events()
         follow_monitors();
     if (urgent || monitors_changed)
         redraw_x11_window();
-    return ended || urgent || monitors_changed;
 }
+
+class X11Window final : public FrameDisplay {
+public:
+    void show() override
+    {
+        XMapRaised(connection, window);
+        if (managed)
+            ask_full_screen_on(connection, root, window, atoms, monitor);
+        XFlush(connection);
+    }
+
+    bool ready() override
+    {
+        return true;
+    }
+
+    // Sent without waiting for the server to draw it: a round trip a frame costs the program a fifth
+    // more CPU, and a server slower than the pace still holds the program back once its socket is full.
+    void draw(const FrameBuffer& frame) override
+    {
+        x11_draw(frame);
+    }
+
+    bool wait(int64_t deadline) override
+    {
+        if (wait_for_x11_events(connection, deadline))
+            take_events();
+        return true;
+    }
+
+    bool ended() override
+    {
+        if (connection != nullptr)
+            take_events();
+        return ended_by_news;
+    }
+
+    void close() override
+    {
+        if (connection == nullptr)
+            return;
+        stop_x11_drawing();
+        XDestroyWindow(connection, window);
+        XCloseDisplay(connection);
+        connection = nullptr;
+        window = None;
+    }
+};
+
+X11Window x11_window;
 
 }  // namespace
 
-bool open_x11_window(char* failure, size_t size)
+FrameDisplay* open_x11_window(const char* program, void (*before_exit)(), char* failure, size_t size)
 {
-    watch_x11_errors("attractor", before_exit);
+    watch_x11_errors(program, before_exit);
     connection = XOpenDisplay(nullptr);
     if (connection == nullptr) {
         const char* name = std::getenv("DISPLAY");
         if (name != nullptr)
             std::snprintf(failure, size, "cannot connect to the display %s", name);
-        return false;
+        return nullptr;
     }
     root = DefaultRootWindow(connection);
     atoms = intern_window_manager_atoms(connection);
@@ -177,51 +210,11 @@ bool open_x11_window(char* failure, size_t size)
     monitor = std::max(monitor_holding(monitors, pointer_x, pointer_y), 0);
     const MonitorRect& rect = monitors.rects[monitor];
     managed = window_manager_runs(connection, root);
-    window = make_full_screen_window(connection, root, rect, atoms, managed);
+    window = make_full_screen_window(connection, root, program, rect, atoms, managed);
     width = rect.width;
     height = rect.height;
     start_x11_drawing(connection, window);
     pace_for(rect);
-    ended = false;
-    return true;
-}
-
-void show_x11_window()
-{
-    XMapRaised(connection, window);
-    if (managed)
-        ask_full_screen_on(connection, root, window, atoms, monitor);
-    XFlush(connection);
-}
-
-void x11_present(const FrameBuffer& frame)
-{
-    take_events();
-    if (ended)
-        return;
-    // Sent without waiting for the server to draw it: a round trip a frame costs the program a fifth
-    // more CPU, and a server slower than the pace still holds the program back once its socket is full.
-    x11_draw(frame);
-    const int64_t deadline = pace_deadline();
-    while (!ended && wait_for_x11_events(connection, deadline))
-        if (take_events())
-            return;
-}
-
-bool x11_window_ended()
-{
-    if (connection != nullptr)
-        take_events();
-    return ended;
-}
-
-void close_x11_window()
-{
-    if (connection == nullptr)
-        return;
-    stop_x11_drawing();
-    XDestroyWindow(connection, window);
-    XCloseDisplay(connection);
-    connection = nullptr;
-    window = None;
+    ended_by_news = false;
+    return &x11_window;
 }

@@ -1,5 +1,5 @@
 // CLOCK_MONOTONIC read and slept on.
-#include "platform/monotonic_clock.h"
+#include "platform/shared/monotonic_clock.h"
 #include <cerrno>
 #include <ctime>
 

@@ -1,12 +1,12 @@
 // Properties by ICCCM and EWMH. Without a window manager the window is placed by its own geometry; it
 // is not override-redirect, so one that starts later still manages it, and it takes the focus itself.
-#include "platform/linux/x11_window_setup.h"
+#include "platform/x11/x11_window_setup.h"
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <cstring>
 
 namespace {
 
-constexpr char NAME[] = "attractor";
 constexpr long EVENTS = KeyPressMask | ExposureMask | StructureNotifyMask;
 constexpr long BYPASS_COMPOSITOR = 1;
 
@@ -20,13 +20,13 @@ Cursor blank_cursor(Display* connection, Window root)
     return cursor;
 }
 
-void set_names(Display* connection, Window window)
+void set_names(Display* connection, Window window, const char* name)
 {
-    XStoreName(connection, window, NAME);
+    XStoreName(connection, window, name);
     const Atom utf8 = XInternAtom(connection, "UTF8_STRING", False);
     XChangeProperty(connection, window, XInternAtom(connection, "_NET_WM_NAME", False), utf8, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(NAME), sizeof NAME - 1);
-    XClassHint class_hint = {const_cast<char*>(NAME), const_cast<char*>(NAME)};
+                    reinterpret_cast<const unsigned char*>(name), static_cast<int>(std::strlen(name)));
+    XClassHint class_hint = {const_cast<char*>(name), const_cast<char*>(name)};
     XSetClassHint(connection, window, &class_hint);
 }
 
@@ -50,8 +50,8 @@ void set_hints(Display* connection, Window window, const MonitorRect& monitor)
 
 }  // namespace
 
-Window make_full_screen_window(Display* connection, Window root, const MonitorRect& monitor, const WindowManagerAtoms& atoms,
-                               bool managed)
+Window make_full_screen_window(Display* connection, Window root, const char* name, const MonitorRect& monitor,
+                               const WindowManagerAtoms& atoms, bool managed)
 {
     XSetWindowAttributes attributes = {};
     attributes.background_pixel = BlackPixel(connection, DefaultScreen(connection));
@@ -64,7 +64,7 @@ Window make_full_screen_window(Display* connection, Window root, const MonitorRe
                                         CWBackPixel | CWBorderPixel | CWOverrideRedirect | CWCursor | CWEventMask, &attributes);
     // The window holds the cursor from here.
     XFreeCursor(connection, attributes.cursor);
-    set_names(connection, window);
+    set_names(connection, window, name);
     set_hints(connection, window, monitor);
     Atom protocols[] = {atoms.delete_window, atoms.ping};
     XSetWMProtocols(connection, window, protocols, 2);

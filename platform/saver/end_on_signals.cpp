@@ -1,6 +1,6 @@
 // Ending inside the handler needs no wake-up of a sleep or a blocked Xlib call, and leaves nothing
 // behind: the X server frees the connection's windows and GCs when it closes.
-#include "platform/xscreensaver/end_on_signals.h"
+#include "platform/saver/end_on_signals.h"
 #include <signal.h>
 #include <unistd.h>
 #include <initializer_list>

@@ -1,5 +1,5 @@
 // One table lookup per frame byte: its eight pixels, leftmost (the high bit) first.
-#include "platform/expand_bits.h"
+#include "platform/web/expand_bits.h"
 #include <array>
 #include <cstddef>
 #include <cstring>

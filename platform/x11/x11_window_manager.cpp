@@ -1,6 +1,6 @@
 // _NET_SUPPORTING_WM_CHECK, _NET_WM_STATE, _NET_WM_FULLSCREEN_MONITORS and _NET_WM_PING as the EWMH
 // describes them; messages to the root go with the masks window managers select there.
-#include "platform/linux/x11_window_manager.h"
+#include "platform/x11/x11_window_manager.h"
 #include <X11/Xatom.h>
 #include <iterator>
 #include "platform/x11/x11_errors.h"

@@ -1,6 +1,6 @@
 // Rows are compared whole; only rows with a difference are split into runs, 64 pixels at a time with bit
 // counts and few branches, so an unchanged frame costs one pass over its 38,400 bytes.
-#include "platform/screen_changes.h"
+#include "platform/shared/screen_changes.h"
 #include <bit>
 #include <cstring>
 

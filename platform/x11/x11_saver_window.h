@@ -1,8 +1,8 @@
-// The X window the module draws in: given by xscreensaver (or another locker), named on the command
-// line, the root window, or one of its own; and the news about it: a new size, an expose, its end.
+// The X window a screen saver draws in: given, the root window, or one of its own; and the news about
+// it: a new size, an expose, its end.
 #pragma once
 #include <X11/Xlib.h>
-#include "platform/xscreensaver/saver_options.h"
+#include "platform/x11/x11_saver_display.h"
 
 // Where the frames are drawn (platform/x11/x11_drawing.h draws them), and the window's size as last told.
 struct Canvas {
@@ -12,15 +12,15 @@ struct Canvas {
 };
 
 // Connects and picks (or makes) the window; one line on stderr and status 1 when it cannot.
-Canvas& open_saver_window(const SaverOptions& options);
-// Maps the module's own window; a given one is left as it is.
+Canvas& open_saver_window(const X11SaverTarget& target);
+// Maps the saver's own window; a given one is left as it is.
 void show_saver_window();
 
 // Takes the events that have come in. True when the whole picture must be drawn again: the window has
 // a new size or parts of it were exposed.
 bool take_window_events();
 
-// The window was destroyed, closed with its close button, or (one of the module's own) got a key.
+// The window was destroyed, closed with its close button, or (one of the saver's own) got a key.
 bool window_ended();
 
 // Sends what was drawn and waits until the server has done it, so frames never queue up unseen.

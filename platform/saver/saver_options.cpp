@@ -1,5 +1,5 @@
 // Options are matched whole (no abbreviations), so a typing error is an unknown option, never another one.
-#include "platform/xscreensaver/saver_options.h"
+#include "platform/saver/saver_options.h"
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>

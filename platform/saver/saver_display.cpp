@@ -1,0 +1,88 @@
+// What the saver's options mean for the X11 and Wayland displays, handed down as plain values: the
+// window to draw in, the pace, the surfaces' layer and output, and the saver's name in its lines.
+#include "platform/saver/saver_display.h"
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include "platform/wayland/connection_loss.h"
+#include "platform/wayland/layer_surfaces.h"
+#include "platform/wayland/wayland_window.h"
+#include "platform/x11/x11_saver_display.h"
+
+namespace {
+
+constexpr char NAME[] = "attractor-saver";
+constexpr WindowShape OWN_WINDOW = {NAME, 800, 600, true};
+constexpr int NO_KEY_FD = -1;  // standard input is no keyboard of the saver's
+constexpr size_t LINE_SIZE = 512;
+constexpr int64_t NANOSECONDS_PER_MICROSECOND = 1000;
+constexpr char NO_LAYER_SHELL_HINT[] = "; attractor itself runs full screen here";
+
+[[noreturn]] void fail(const std::string& line)
+{
+    std::fprintf(stderr, "%s: %s\n", NAME, line.c_str());
+    std::exit(1);
+}
+
+bool is_set(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+// -window-id, else $XSCREENSAVER_WINDOW, else 0 for the root window.
+unsigned long given_window(const SaverOptions& options)
+{
+    if (options.target == Target::window_id)
+        return options.window_id;
+    const char* variable = std::getenv("XSCREENSAVER_WINDOW");
+    if (variable == nullptr || *variable == '\0')
+        return 0;
+    unsigned long id = 0;
+    if (!parse_window_id(variable, id))
+        fail(std::string("XSCREENSAVER_WINDOW is not a window id: ") + variable);
+    return id;
+}
+
+FrameDisplay& open_on_x11(const SaverOptions& options)
+{
+    const bool own = options.target == Target::own;
+    const X11SaverTarget target = {
+        NAME,
+        options.display_name.empty() ? nullptr : options.display_name.c_str(),
+        own ? 0 : given_window(options),
+        own,
+        options.delay_microseconds >= 0 ? options.delay_microseconds * NANOSECONDS_PER_MICROSECOND : -1,
+    };
+    return open_x11_saver(target);
+}
+
+FrameDisplay& open_on_wayland(const SaverOptions& options)
+{
+    // libwayland would say so in a line of its own before failing: the saver's one line says it instead.
+    if (std::getenv("WAYLAND_DISPLAY")[0] != '/' && !is_set("XDG_RUNTIME_DIR"))
+        fail("WAYLAND_DISPLAY is set but XDG_RUNTIME_DIR, where its socket is, is not");
+    watch_wayland_loss("attractor-saver: lost the connection to the Wayland compositor", nullptr);
+    char failure[LINE_SIZE] = "";
+    FrameDisplay* display = nullptr;
+    if (options.target == Target::own) {
+        display = open_wayland_window(NO_KEY_FD, OWN_WINDOW, failure, sizeof failure);
+        if (display == nullptr)
+            fail(*failure != '\0' ? failure : "cannot connect to the Wayland compositor");
+    } else {
+        const LayerRole role = options.target == Target::overlay ? LayerRole::overlay : LayerRole::background;
+        display = open_layer_surfaces(role, options.output_name.empty() ? nullptr : options.output_name.c_str(), NAME, failure,
+                                      sizeof failure);
+        if (display == nullptr)
+            fail(std::string(failure) + (std::string(failure).find("no layer shell") != std::string::npos ? NO_LAYER_SHELL_HINT : ""));
+    }
+    return *display;
+}
+
+}  // namespace
+
+FrameDisplay& open_saver_display(const SaverOptions& options, bool wayland)
+{
+    return wayland ? open_on_wayland(options) : open_on_x11(options);
+}
