@@ -2,7 +2,7 @@
 #pragma once
 #include "platform/shared/frame_display.h"
 
-// The terminal on standard output, at most 60 frames a second (a terminal tells no refresh). A
+// The terminal on standard output, at the pacer's most frames a second (a terminal tells no refresh). A
 // terminal that hangs up ends the run like a key.
 FrameDisplay& open_terminal_display();
 // Safe inside a signal handler: while the screen is the run's and the job is in the foreground, one write

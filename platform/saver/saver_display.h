@@ -6,7 +6,7 @@
 #include "platform/saver/saver_options.h"
 #include "platform/shared/frame_display.h"
 
-// The display, with its pace: on X the -delay, else one frame a refresh, at most 60 a second; on Wayland
-// always the outputs' frame callbacks, at most 60 a second. One line and status 1 when there is none (no
+// The display, with its pace: on X the -delay, else one frame a refresh; on Wayland always the outputs'
+// frame callbacks; both bounded as platform/shared/pacer.h says. One line and status 1 when there is none (no
 // window, no compositor, no layer shell, no such output).
 FrameDisplay& open_saver_display(const SaverOptions& options, bool wayland);

@@ -15,7 +15,7 @@ enum class LayerRole {
 // one line to tell (no program name, no newline) and nothing left open, when no compositor answers, it
 // has no layer shell, or there is no such output. A lost connection ends the run as
 // platform/wayland/connection_loss.h says. Shown, every output has a surface; each frame is drawn on
-// every output whose surface has taken the frame before, at most 60 a second, and while no output shows
+// every output whose surface has taken the frame before, as platform/shared/pacer.h paces them, and while no output shows
 // a surface (all off, or the wallpaper covered by opaque windows) none is. The run ends, for the
 // overlay, on any input on the surfaces; for both, when the compositor closes a surface whose output
 // is still there.

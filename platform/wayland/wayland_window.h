@@ -17,7 +17,7 @@ struct WindowShape {
 // words (empty when there is no compositor to ask). `key_fd` (standard input, or -1) is watched while a
 // frame waits, so that a key typed there ends the wait at once. A lost connection ends the run as
 // platform/wayland/connection_loss.h says. Its frames come when the compositor wants one, at most one a
-// refresh of the surface's output and at most 60 a second; while the compositor shows the surface
+// refresh of the surface's output, as platform/shared/pacer.h bounds them; while the compositor shows the surface
 // nowhere, none. It ends on a key (other than a lone modifier or lock key, unless the shape says any),
 // or when the compositor closes it.
 FrameDisplay* open_wayland_window(int key_fd, const WindowShape& shape, char* failure, size_t size);

@@ -11,6 +11,6 @@ enum class WindowKind {
 
 // Makes the windows, not yet shown; null, with the reason in GetLastError, when they cannot be made.
 // Shown, they are black, with the pointer hidden over full-screen ones; their frames come one a refresh
-// of the slowest monitor shown on, at most 60 a second. Their messages are handled when the run asks
+// of the slowest monitor shown on, as platform/shared/pacer.h bounds them. Their messages are handled when the run asks
 // whether it has ended, so a window is never drawn from two places at once.
 FrameDisplay* open_windows(WindowKind kind, HWND parent = nullptr);
