@@ -179,36 +179,33 @@ TEST_F(Pacing, NewsStormsNeverBringAFrameSooner)
     }
 }
 
-TEST_F(Pacing, NewsThatEndsTheRunEndsTheWaitAtOnce)
+// News that ends the run, and input that only the program's keyboard can judge.
+TEST_F(Pacing, NewsThatMayEndTheRunEndsTheWaitAtOnce)
 {
-    ScriptedDisplay display;
-    use_display(display);
-    present_frame(frame);
-    now += MILLISECOND;
-    display.news_every = 5 * MILLISECOND;
-    display.next_news = now + 5 * MILLISECOND;
-    display.end_at_news = true;
-    const int64_t presented = now;
-    present_frame(frame);
-    EXPECT_TRUE(display.ended());
-    EXPECT_EQ(now, presented + 5 * MILLISECOND) << "the wait went on after the run ended";
-    const size_t frames = display.drawn.size();
-    present_frame(frame);
-    EXPECT_EQ(display.drawn.size(), frames) << "a frame drawn after the run ended";
+    for (const bool ends : {true, false}) {
+        ScriptedDisplay display;
+        use_display(display);
+        present_frame(frame);
+        now += MILLISECOND;
+        display.news_every = 5 * MILLISECOND;
+        display.next_news = now + 5 * MILLISECOND;
+        display.end_at_news = ends;
+        display.judged_by_keyboard = !ends;
+        const int64_t presented = now;
+        present_frame(frame);
+        EXPECT_EQ(display.ended(), ends);
+        EXPECT_EQ(now, presented + 5 * MILLISECOND) << "the wait went on; the run ends: " << ends;
+    }
 }
 
-TEST_F(Pacing, InputForTheKeyboardToJudgeEndsTheWaitAtOnce)
+TEST_F(Pacing, NoFrameIsDrawnOnceTheRunHasEnded)
 {
     ScriptedDisplay display;
     use_display(display);
     present_frame(frame);
-    now += MILLISECOND;
-    display.news_every = 4 * MILLISECOND;
-    display.next_news = now + 4 * MILLISECOND;
-    display.judged_by_keyboard = true;
-    const int64_t presented = now;
+    display.over = true;
     present_frame(frame);
-    EXPECT_EQ(now, presented + 4 * MILLISECOND);
+    EXPECT_EQ(display.drawn.size(), 1u);
 }
 
 // A compositor that takes each frame 25 ms after it came (a slow output): no frame before it is taken,

@@ -15,7 +15,7 @@
 #include "platform/linux/stream_display.h"
 #include "platform/linux/write_all.h"
 #include "animation/frame_buffer.h"
-#include "platform/shared/pacer.h"
+#include "platform/shared/image_stream.h"
 
 namespace {
 
@@ -145,43 +145,11 @@ void stream_finish()
     take_failure(held);
 }
 
-class ImageStream final : public FrameDisplay {
-public:
-    void show() override {}
-
-    bool ready() override
-    {
-        return true;
-    }
-
-    void draw(const FrameBuffer& frame) override
-    {
-        stream_present(frame);
-    }
-
-    // Never reached: the stream has no period to wait out.
-    bool wait(int64_t) override
-    {
-        return true;
-    }
-
-    bool ended() override
-    {
-        return display_gone;
-    }
-
-    void close() override
-    {
-        stream_finish();
-    }
-};
-
-ImageStream stream;
+ImageStream stream(stream_present, display_gone, stream_finish);
 
 }  // namespace
 
 FrameDisplay& open_image_stream()
 {
-    pace_every(0);
-    return stream;
+    return stream.open();
 }

@@ -160,6 +160,7 @@ void terminal_restore()
     allow_stops();
 }
 
+// A resize is laid out at the next frame, which comes within a period: the waits just sleep.
 class TerminalDisplay final : public FrameDisplay {
 public:
     void show() override
@@ -167,21 +168,9 @@ public:
         terminal_enter();
     }
 
-    bool ready() override
-    {
-        return true;
-    }
-
     void draw(const FrameBuffer& frame) override
     {
         terminal_present(frame);
-    }
-
-    // A resize is laid out at the next frame, which comes within a period.
-    bool wait(int64_t deadline) override
-    {
-        sleep_until(deadline);
-        return true;
     }
 
     bool ended() override

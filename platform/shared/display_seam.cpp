@@ -27,6 +27,17 @@ bool wait_for_turn(FrameDisplay& display, int64_t deadline)
 
 }  // namespace
 
+bool FrameDisplay::ready()
+{
+    return true;
+}
+
+bool FrameDisplay::wait(int64_t deadline)
+{
+    sleep_until(deadline);
+    return true;
+}
+
 void use_display(FrameDisplay& display)
 {
     shown = &display;

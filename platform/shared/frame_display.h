@@ -10,15 +10,16 @@ class FrameDisplay {
 public:
     // Shows the display, blank: the seam's enter_graphics_mode.
     virtual void show() = 0;
-    // A frame may be drawn now: false while a compositor still holds the one before.
-    virtual bool ready() = 0;
+    // A frame may be drawn now: false while a compositor still holds the one before. Always, unless said.
+    virtual bool ready();
     // Draws `frame` at once, without waiting for its period.
     virtual void draw(const FrameBuffer& frame) = 0;
     // Blocks until `deadline` on the monotonic clock (NO_DEADLINE: none) or until news comes, and takes
     // the news: what needs the picture again (an expose, a new size, a monitor change) redraws the frame
     // on screen at once and tells the pacer a new refresh; what ends the run is kept for ended(). False
-    // when it was input that only the program's keyboard can judge, which then asks at once.
-    virtual bool wait(int64_t deadline) = 0;
+    // when it was input that only the program's keyboard can judge, which then asks at once. A display
+    // whose news waits for the next frame just sleeps, unless it says otherwise.
+    virtual bool wait(int64_t deadline);
     // The run is over for this display: a key in it, its window closed or gone, its reader gone.
     virtual bool ended() = 0;
     // Gives the display back as it was; safe to call again.

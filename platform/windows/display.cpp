@@ -5,7 +5,7 @@
 #include "platform/platform.h"
 #include "platform/windows/report.h"
 
-bool display_gone = false;
+volatile bool display_gone = false;
 
 void fail_run(const char* what, unsigned long error)
 {

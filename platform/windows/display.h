@@ -5,7 +5,7 @@
 
 // Set when the display can no longer show frames (the stream's reader went away, the windows were
 // closed): the run ends like a key.
-extern bool display_gone;
+extern volatile bool display_gone;
 
 // Ends the run at once with exit status 1: the display given back, then "<what>: <the system's words>",
 // or "<what>" alone when the system gave no error code.

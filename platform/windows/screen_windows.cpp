@@ -224,7 +224,8 @@ void close_windows()
 }
 
 // A frame is drawn a whole period after the one before: Wine hands the window's memory to the X server
-// and does not wait for it to be read, so what was drawn last needs that time to reach the screen.
+// and does not wait for it to be read, so what was drawn last needs that time to reach the screen. The
+// waits just sleep: the messages are handled when the run asks whether it has ended.
 class ScreenWindows final : public FrameDisplay {
 public:
     void show() override
@@ -232,21 +233,10 @@ public:
         show_windows();
     }
 
-    bool ready() override
-    {
-        return true;
-    }
-
     void draw(const FrameBuffer& frame) override
     {
         for (int i = 0; i < window_count; ++i)
             draw_surface(surfaces[i], frame);
-    }
-
-    bool wait(int64_t deadline) override
-    {
-        sleep_until(deadline);
-        return true;
     }
 
     bool ended() override

@@ -3,7 +3,7 @@
 #include "platform/windows/stream_output.h"
 #include <windows.h>
 #include "animation/frame_buffer.h"
-#include "platform/shared/pacer.h"
+#include "platform/shared/image_stream.h"
 #include "platform/windows/display.h"
 
 namespace {
@@ -44,35 +44,7 @@ void write_image(const FrameBuffer& frame)
     }
 }
 
-class ImageStream final : public FrameDisplay {
-public:
-    void show() override {}
-
-    bool ready() override
-    {
-        return true;
-    }
-
-    void draw(const FrameBuffer& frame) override
-    {
-        write_image(frame);
-    }
-
-    // Never reached: the stream has no period to wait out.
-    bool wait(int64_t) override
-    {
-        return true;
-    }
-
-    bool ended() override
-    {
-        return display_gone;
-    }
-
-    void close() override {}
-};
-
-ImageStream stream;
+ImageStream stream(write_image, display_gone, nullptr);
 
 }  // namespace
 
@@ -87,6 +59,5 @@ bool output_is_stream()
 
 FrameDisplay& open_image_stream()
 {
-    pace_every(0);
-    return stream;
+    return stream.open();
 }

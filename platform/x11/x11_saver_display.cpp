@@ -27,11 +27,6 @@ public:
         show_saver_window();
     }
 
-    bool ready() override
-    {
-        return true;
-    }
-
     void draw(const FrameBuffer& frame) override
     {
         x11_draw(frame);

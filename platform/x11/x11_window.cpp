@@ -149,11 +149,6 @@ public:
         XFlush(connection);
     }
 
-    bool ready() override
-    {
-        return true;
-    }
-
     // Sent without waiting for the server to draw it: a round trip a frame costs the program a fifth
     // more CPU, and a server slower than the pace still holds the program back once its socket is full.
     void draw(const FrameBuffer& frame) override

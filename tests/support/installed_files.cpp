@@ -19,7 +19,8 @@ std::vector<std::string> installed_files(const InstalledParts& parts)
     };
     for (const char* image : {"dos-attract", "saver", "stream-frames", "terminal", "web-page", "window"})
         files.push_back(std::string("share/doc/attractor/docs/") + image + ".png");
-    files.push_back("share/doc/attractor/docs/performance.md");
+    for (const char* page : {"architecture", "performance"})
+        files.push_back(std::string("share/doc/attractor/docs/") + page + ".md");
     for (int size : ICON_SIZES)
         files.push_back(icon_path(size));
     if (parts.saver) {
