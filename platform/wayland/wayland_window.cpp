@@ -141,16 +141,15 @@ public:
 
     void draw(const FrameBuffer& frame) override
     {
-        // The last wait ended for bytes on standard input, yet the run went on: they are no keys for it
-        // (a terminal's, while the job is in the background), and would end every wait at once.
-        if (woken_by_key)
-            key_fd = -1;
-        woken_by_key = false;
         draw_surface(drawn, globals.shm, globals.rgb565 ? PixelFormat::rgb565 : PixelFormat::xrgb8888, output_scale(), frame);
     }
 
     bool wait(int64_t deadline) override
     {
+        // The last wait ended for bytes on standard input, yet the run went on: they are no keys for it
+        // (a terminal's, while the job is in the background), and would end every wait at once.
+        if (woken_by_key)
+            key_fd = -1;
         woken_by_key = wait_for_events(display, key_fd, deadline) == Woken::key;
         return !woken_by_key;
     }
