@@ -11,9 +11,12 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-#include "tests/support/desktop.h"
+#include "tests/support/background.h"
+#include "tests/support/cpu_and_memory.h"
+#include "tests/support/deadline.h"
 #include "tests/support/process.h"
 #include "tests/support/screensaver_daemon.h"
+#include "tests/support/x_server.h"
 
 namespace {
 

@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+#include "tests/support/background.h"
 #include "tests/support/compositor.h"
-#include "tests/support/desktop.h"
+#include "tests/support/cpu_and_memory.h"
+#include "tests/support/deadline.h"
 #include "tests/support/process.h"
 
 namespace {

@@ -23,8 +23,12 @@
 #include "platform/shared/monotonic_clock.h"
 #include "platform/x11/x11_drawing.h"
 #include "platform/shared/screen_changes.h"
+#include "tests/support/background.h"
 #include "tests/support/compositor.h"
-#include "tests/support/desktop.h"
+#include "tests/support/cpu_and_memory.h"
+#include "tests/support/deadline.h"
+#include "tests/support/x_server.h"
+#include "tests/support/x_windows.h"
 
 namespace {
 

@@ -8,9 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include "tests/support/desktop.h"
+#include "tests/support/background.h"
+#include "tests/support/cpu_and_memory.h"
+#include "tests/support/deadline.h"
 #include "tests/support/process.h"
 #include "tests/support/wine.h"
+#include "tests/support/x_server.h"
 
 namespace {
 

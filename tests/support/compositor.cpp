@@ -7,7 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include "tests/support/desktop.h"
+#include "tests/support/background.h"
+#include "tests/support/deadline.h"
 
 namespace {
 

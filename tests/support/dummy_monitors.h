@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 #include <vector>
-#include "tests/support/desktop.h"
+#include "tests/support/x_server.h"
 
 // A mode for xrandr --newmode: its name, the pixel clock in MHz and the timings, and the refresh rate
 // those make.

@@ -17,6 +17,8 @@ bool have_command(const std::string& name);
 std::string read_file(const std::string& path);
 // What `command`, run by /bin/sh, writes on its standard output.
 std::string command_output(const std::string& command);
+// Without the line ends and spaces a command's output finishes with.
+std::string trimmed(std::string text);
 // Runs `command` under libfaketime with the clock frozen at a time whose low 16 bits are `seed`; the command
 // is the process itself (tests/support/with-clock), so signals sent to it reach the program.
 std::string frozen_clock(int seed, const std::string& command);

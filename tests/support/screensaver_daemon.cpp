@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <vector>
+#include "tests/support/deadline.h"
 
 ScreensaverDaemon::ScreensaverDaemon(const XServer& server, const TempDir& dir, const std::string& module,
                                      const std::string& programs_line)

@@ -4,8 +4,9 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "tests/support/desktop.h"
+#include "tests/support/background.h"
 #include "tests/support/process.h"
+#include "tests/support/x_server.h"
 
 struct ScreensaverDaemon {
     // `programs_line` is the module's command as the programs: list holds it; `module` is copied into a

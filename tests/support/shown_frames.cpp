@@ -2,7 +2,7 @@
 // can lie apart, so that a shot slowed by load widens what the count is allowed rather than narrowing it.
 #include "tests/support/shown_frames.h"
 #include <gtest/gtest.h>
-#include "tests/support/desktop.h"
+#include "tests/support/deadline.h"
 #include "tests/support/stream_frames.h"
 
 namespace {

@@ -1,6 +1,5 @@
 // The copy is made by tests/windows/copy-wine-prefix, beside the template.
 #include "tests/support/wine.h"
-#include "tests/support/desktop.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The seam implemented for tests only; linked in place of a real platform.
-#include "tests/fake_platform.h"
+#include "tests/unit/fake_platform.h"
 #include "animation/frame_buffer.h"
 #include "platform/platform.h"
 #include "tests/support/crc32.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 #include "animation/animation.h"
-#include "tests/fake_platform.h"
+#include "tests/unit/fake_platform.h"
 #include "tests/support/crc32.h"
 #include "tests/support/reference.h"
 

@@ -51,12 +51,12 @@ test_installer() {
     fi
     command -v wine > /dev/null || skip "wine is not installed (Debian: wine64)"
     [ -f "$template/system.reg" ] || skip "no Wine prefix to copy at $template (made by the test windows.wine_prefix)"
-    prefix=$("$(dirname "$0")"/windows/copy-wine-prefix "$template") || { fail "cannot copy the Wine prefix $template"; return; }
+    prefix=$("$(dirname "$0")"/../windows/copy-wine-prefix "$template") || { fail "cannot copy the Wine prefix $template"; return; }
     # Without winemenubuilder, Wine adds no entry for the Start menu's shortcut to the Linux desktop's menus.
     # The server is not kept running, so that waiting for it waits for every program in the prefix.
     export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
     unset DISPLAY
-    server=$(dirname "$0")/windows/wineserver
+    server=$(dirname "$0")/../windows/wineserver
     trap '"$server" -k 2>/dev/null; "$server" -w 2>/dev/null; rm -rf "$work" "$prefix"' EXIT
 
     local folder=$prefix/drive_c/Program\ Files/attractor saver=$prefix/drive_c/windows/system32/attractor.scr

@@ -8,12 +8,16 @@
 #include <memory>
 #include <sstream>
 #include <vector>
-#include "tests/support/desktop.h"
+#include "tests/support/background.h"
+#include "tests/support/cpu_and_memory.h"
+#include "tests/support/deadline.h"
 #include "tests/support/dummy_monitors.h"
 #include "tests/support/process.h"
 #include "tests/support/screen_frame.h"
 #include "tests/support/shown_frames.h"
 #include "tests/support/stream_frames.h"
+#include "tests/support/x_server.h"
+#include "tests/support/x_windows.h"
 
 namespace {
 

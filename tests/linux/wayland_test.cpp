@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <memory>
 #include <vector>
+#include "tests/support/background.h"
 #include "tests/support/compositor.h"
-#include "tests/support/desktop.h"
+#include "tests/support/cpu_and_memory.h"
+#include "tests/support/deadline.h"
 #include "tests/support/process.h"
 #include "tests/support/screen_frame.h"
 #include "tests/support/shown_frames.h"

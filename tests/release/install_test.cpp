@@ -6,12 +6,15 @@
 #include <iostream>
 #include <sstream>
 #include <vector>
+#include "tests/support/background.h"
 #include "tests/support/crc32.h"
-#include "tests/support/desktop.h"
+#include "tests/support/deadline.h"
 #include "tests/support/installed_files.h"
 #include "tests/support/pbm_stream.h"
 #include "tests/support/process.h"
 #include "tests/support/reference.h"
+#include "tests/support/x_server.h"
+#include "tests/support/x_windows.h"
 
 namespace {
 

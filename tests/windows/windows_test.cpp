@@ -12,7 +12,8 @@
 #include <memory>
 #include <sstream>
 #include <vector>
-#include "tests/support/desktop.h"
+#include "tests/support/background.h"
+#include "tests/support/deadline.h"
 #include "tests/support/dummy_monitors.h"
 #include "tests/support/golden.h"
 #include "tests/support/pbm_stream.h"
@@ -22,6 +23,8 @@
 #include "tests/support/shown_frames.h"
 #include "tests/support/stream_frames.h"
 #include "tests/support/wine.h"
+#include "tests/support/x_server.h"
+#include "tests/support/x_windows.h"
 
 namespace {
 

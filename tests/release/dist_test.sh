@@ -36,6 +36,6 @@ fi
 header=$("$build/attractor" < /dev/null | head -c 11 | tr '\n' ' ')
 [ "$header" = "P4 640 480 " ] || fail "the extracted tree's program writes '$header', not the image stream"
 for tests in core_tests loop_tests; do
-  "$build/tests/$tests" > "$work/$tests.log" 2>&1 || fail "$tests: $(grep -m5 FAILED "$work/$tests.log")"
+  "$build/tests/unit/$tests" > "$work/$tests.log" 2>&1 || fail "$tests: $(grep -m5 FAILED "$work/$tests.log")"
 done
 exit $failed

@@ -1,4 +1,4 @@
-// The package the Debian source package builds (tests/debian_package_build.sh, run before these tests):
+// The package the Debian source package builds (tests/release/debian_package_build.sh, run before these tests):
 // every installed file and no other, hardened programs, the libraries it depends on, and nothing lintian
 // warns of in it or in the source package.
 #include <gtest/gtest.h>

@@ -20,6 +20,7 @@
 namespace {
 
 const std::string BIN = ATTRACTOR_BIN;
+const std::string THREAD_PROBE = THREAD_PROBE_BIN;
 
 class Stream : public ::testing::Test {
 protected:
@@ -145,10 +146,9 @@ TEST_F(Stream, WhereNoThreadCanStartTheLoopWritesTheSameImages)
     // limit of a small machine, without depending on how much this build maps at start.
     const int frames = 30;
     const std::string limits = "ulimit -s 1000000 && ulimit -v 200000 && ";
-    if (have_command("python3")) {
-        ASSERT_NE(run_bash(limits + "python3 -c 'import threading; threading.Thread(target=print).start()' 2> /dev/null"), 0)
-            << "a thread still starts under these limits";
-    }
+    // The limits must leave no room for the program's thread, or the run below would not be the loop's.
+    ASSERT_EQ(run_bash(limits + THREAD_PROBE + " 2> " + file("probe")), 1)
+        << "0: a thread still starts under these limits; other: the probe did not run. " << read_file(file("probe"));
     const std::string command = "set -o pipefail; " + limits + frozen_clock(2026, BIN) + " < /dev/null 2> " + file("errors") + " | head -c " +
                                 std::to_string((frames + 1) * PBM_IMAGE_BYTES) + " > " + file("stream");
     EXPECT_EQ(run_bash(command), 0);
