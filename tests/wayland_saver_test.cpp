@@ -192,7 +192,7 @@ TEST_F(WaylandSaver, AnOutputThatGoesAwayIsDroppedAndOneThatComesBackCoveredAgai
     // unplugged. sway closes the surface on it and takes its wl_output away; the run goes on.
     auto started = std::make_unique<NestedCompositor>(TWO_OUTPUTS, dir);
     if (started->wayland_display.empty())
-        GTEST_SKIP() << "sway cannot nest in sway here: " << read_file(started->log) << read_file(started->host.log);
+        GTEST_SKIP() << "sway cannot nest in sway here: " << read_file(started->log) << "the host's log: " << read_file(started->host.log);
     const NestedCompositor& nested = *started;
     compositor = std::move(started);
     auto saver = start_saver("-overlay");

@@ -17,9 +17,11 @@ constexpr double POLL_SECONDS = 0.05;
 // Long enough for the program to have its keyboard for the new virtual one before the key goes down.
 constexpr int KEY_DELAY_MS = 300;
 constexpr const char* OTHER_SOCKET = "wayland-test";
-// Room on the host's output for every nested output the tests set and one created beside them.
+// Larger than every nested output the tests set, so that none of their windows reaches past it.
 constexpr int HOST_WIDTH = 3840, HOST_HEIGHT = 2160;
-constexpr const char* NESTED_APP_ID = "wlroots";  // of the windows wlroots' Wayland backend opens
+// The windows wlroots' Wayland backend opens, one an output, titled with the output's name after this.
+constexpr const char* NESTED_APP_ID = "wlroots";
+constexpr const char* NESTED_TITLE = "wlroots - ";
 
 // The first file in `folder` whose name starts with `prefix` and does not end with `unwanted`.
 std::string find_socket(const std::string& folder, const std::string& prefix, const std::string& unwanted)
@@ -234,7 +236,7 @@ NestedCompositor::NestedCompositor(const std::vector<OutputSetting>& outputs, co
 
 bool NestedCompositor::unplug(const std::string& output) const
 {
-    return host.command("'[app_id=\"" + std::string(NESTED_APP_ID) + "\" title=\"^wlroots - " + output + "$\"] kill'") == 0;
+    return host.command("'[app_id=\"" + std::string(NESTED_APP_ID) + "\" title=\"^" + NESTED_TITLE + output + "$\"] kill'") == 0;
 }
 
 bool NestedCompositor::has_output(const std::string& output) const

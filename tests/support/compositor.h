@@ -98,7 +98,8 @@ struct NestedCompositor : HostCompositor, Compositor {
     bool unplug(const std::string& output) const;
     // Whether sway lists `output` among its outputs.
     bool has_output(const std::string& output) const;
-    // From the trace so far; the clients but one make no surfaces, so object numbers are that one's.
+    // From the trace so far. Object numbers are each client's own: this holds while one client alone
+    // makes surfaces.
     LayerSurfaces layer_surfaces() const;
 };
 
