@@ -49,6 +49,9 @@ struct NamedOutput {
 
 const NamedOutput FIRST = {"HEADLESS-1", 1280, 960};
 const NamedOutput SECOND = {"HEADLESS-2", 1920, 1080};
+// The same two as outputs of sway nested in sway.
+const NamedOutput NESTED_FIRST = {"WL-1", 1280, 960};
+const NamedOutput NESTED_SECOND = {"WL-2", 1920, 1080};
 
 class WaylandSaver : public ::testing::Test {
 protected:
@@ -186,22 +189,44 @@ TEST_F(WaylandSaver, OverlayCoversEveryOutputWithTheStreamsFramesAndAnOutputAdde
 
 TEST_F(WaylandSaver, AnOutputThatGoesAwayIsDroppedAndOneThatComesBackCoveredAgain)
 {
-    // sway takes a disabled output's wl_output away and closes the surfaces on it: the run goes on.
-    start_compositor();
+    // sway nested in sway, so that an output really goes: its window on the host closes, as a monitor is
+    // unplugged. sway closes the surface on it and takes its wl_output away; the run goes on.
+    auto started = std::make_unique<NestedCompositor>(TWO_OUTPUTS, dir);
+    if (started->wayland_display.empty())
+        GTEST_SKIP() << "sway cannot nest in sway here: " << read_file(started->log) << "the host's log: " << read_file(started->host.log);
+    const NestedCompositor& nested = *started;
+    compositor = std::move(started);
     auto saver = start_saver("-overlay");
-    expect_frames_on(SECOND);
-    ASSERT_EQ(compositor->command("output " + SECOND.name + " disable"), 0);
+    expect_frames_on(NESTED_FIRST);
+    expect_frames_on(NESTED_SECOND);
+    EXPECT_EQ(nested.layer_surfaces().alive, 2);
+    ASSERT_TRUE(nested.unplug(NESTED_SECOND.name));
+    ASSERT_TRUE(wait_until([&] { return !nested.has_output(NESTED_SECOND.name); })) << nested.ask("get_outputs");
     EXPECT_FALSE(saver->wait_for_exit(STILL_RUNS_SECONDS)) << read_file(file("errors"));
     // The other output goes on animating.
-    const int before = frame_index(first_frame_shown(frames, [&] { return shown(FIRST); }, START_SECONDS), frames);
+    const int before = frame_index(first_frame_shown(frames, [&] { return shown(NESTED_FIRST); }, START_SECONDS), frames);
     EXPECT_GT(before, 0);
     const double deadline = monotonic_seconds() + START_SECONDS;
     int later = before;
     while (later <= before && monotonic_seconds() < deadline)
-        later = frame_index(shown(FIRST), frames);
+        later = frame_index(shown(NESTED_FIRST), frames);
     EXPECT_GT(later, before) << "the picture stopped when the other output went";
-    ASSERT_EQ(compositor->command("output " + SECOND.name + " enable"), 0);
-    expect_frames_on(SECOND);
+    // The saver destroys the surface sway closed, and only that one: it draws there no more.
+    LayerSurfaces surfaces{};
+    wait_until([&] {
+        surfaces = nested.layer_surfaces();
+        return surfaces.closed > 0 && surfaces.alive < 2;
+    });
+    EXPECT_EQ(surfaces.closed, 1);
+    ASSERT_EQ(surfaces.alive, 1) << "the surface on the output that went was not destroyed";
+    // A new output, a new window on the host, is covered with a surface of its own.
+    ASSERT_EQ(compositor->command("create_output"), 0);
+    const NamedOutput added = {"WL-3", 1024, 768};
+    ASSERT_EQ(compositor->command("output " + added.name + " mode 1024x768"), 0);
+    expect_frames_on(added);
+    surfaces = nested.layer_surfaces();
+    EXPECT_EQ(surfaces.alive, 2);
+    EXPECT_EQ(surfaces.closed, 1);
     EXPECT_EQ(end_with_a_key(*saver), 0);
     expect_quiet();
 }

@@ -4,6 +4,7 @@
 #include "tests/support/compositor.h"
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +18,11 @@ constexpr double POLL_SECONDS = 0.05;
 // Long enough for the program to have its keyboard for the new virtual one before the key goes down.
 constexpr int KEY_DELAY_MS = 300;
 constexpr const char* OTHER_SOCKET = "wayland-test";
+// Larger than every nested output the tests set, so that none of their windows reaches past it.
+constexpr int HOST_WIDTH = 3840, HOST_HEIGHT = 2160;
+// The windows wlroots' Wayland backend opens, one an output, titled with the output's name after this.
+constexpr const char* NESTED_APP_ID = "wlroots";
+constexpr const char* NESTED_TITLE = "wlroots - ";
 
 // The first file in `folder` whose name starts with `prefix` and does not end with `unwanted`.
 std::string find_socket(const std::string& folder, const std::string& prefix, const std::string& unwanted)
@@ -28,6 +34,21 @@ std::string find_socket(const std::string& folder, const std::string& prefix, co
             return name;
     }
     return "";
+}
+
+// The number written right after `marker` in `text`; -1 when there is none.
+int number_after(const std::string& text, const std::string& marker)
+{
+    const size_t at = text.find(marker);
+    if (at == std::string::npos)
+        return -1;
+    int number = 0;
+    size_t digit = at + marker.size();
+    if (digit >= text.size() || std::isdigit(static_cast<unsigned char>(text[digit])) == 0)
+        return -1;
+    for (; digit < text.size() && std::isdigit(static_cast<unsigned char>(text[digit])) != 0; ++digit)
+        number = number * 10 + (text[digit] - '0');
+    return number;
 }
 
 }  // namespace
@@ -106,23 +127,28 @@ std::string CompositorSession::runnable_by_its_user(const std::string& program) 
 }
 
 Compositor::Compositor(int output_width, int output_height, const TempDir& dir, bool xwayland, int scale)
-    : Compositor(dir, {{output_width, output_height, scale}}, xwayland)
+    : Compositor(dir, {{output_width, output_height, scale}}, xwayland, "HEADLESS-", {"WLR_BACKENDS=headless", "WLR_HEADLESS_OUTPUTS=1"})
 {
 }
 
-Compositor::Compositor(const std::vector<OutputSetting>& outputs, const TempDir& dir) : Compositor(dir, outputs, false) {}
+Compositor::Compositor(const std::vector<OutputSetting>& outputs, const TempDir& dir)
+    : Compositor(dir, outputs, false, "HEADLESS-", {"WLR_BACKENDS=headless", "WLR_HEADLESS_OUTPUTS=" + std::to_string(outputs.size())})
+{
+}
 
-Compositor::Compositor(const TempDir& dir, const std::vector<OutputSetting>& outputs, bool xwayland)
+Compositor::Compositor(const TempDir& dir, const std::vector<OutputSetting>& outputs, bool xwayland, const std::string& prefix,
+                       const std::vector<std::string>& backend)
     : CompositorSession(dir, "sway"), width(outputs.at(0).width), height(outputs.at(0).height)
 {
     const std::string config = name + "-config";
     std::ofstream settings(config);
     for (size_t at = 0; at < outputs.size(); ++at)
-        settings << "output HEADLESS-" << at + 1 << " mode " << outputs[at].width << "x" << outputs[at].height << " scale " << outputs[at].scale << "\n";
+        settings << "output " << prefix << at + 1 << " mode " << outputs[at].width << "x" << outputs[at].height << " scale " << outputs[at].scale << "\n";
     settings << "default_border none\n" << (xwayland ? "xwayland force\n" : "xwayland disable\n");
     settings.close();
-    pid = start_as_its_user({"WLR_BACKENDS=headless", "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1",
-                             "WLR_HEADLESS_OUTPUTS=" + std::to_string(outputs.size())}, {"sway", "-c", config}, log);
+    std::vector<std::string> variables = {"WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1"};
+    variables.insert(variables.end(), backend.begin(), backend.end());
+    pid = start_as_its_user(variables, {"sway", "-c", config}, log);
     const double deadline = monotonic_seconds() + START_SECONDS;
     while (monotonic_seconds() < deadline && waitpid(pid, nullptr, WNOHANG) == 0) {
         const std::string socket = find_socket(runtime_dir, "wayland-", ".lock");
@@ -193,6 +219,66 @@ std::vector<unsigned char> Compositor::screenshot(const std::string& output, int
     if (bytes.compare(0, header.size(), header) != 0)
         return {};
     return {bytes.begin() + static_cast<std::ptrdiff_t>(header.size()), bytes.end()};
+}
+
+HostCompositor::HostCompositor(const TempDir& dir) : host({{HOST_WIDTH, HOST_HEIGHT, 1}}, dir)
+{
+    // Floating, each window keeps the size its output is set to.
+    if (!host.wayland_display.empty())
+        host.command("'for_window [app_id=\"" + std::string(NESTED_APP_ID) + "\"] floating enable'");
+}
+
+NestedCompositor::NestedCompositor(const std::vector<OutputSetting>& outputs, const TempDir& dir)
+    : HostCompositor(dir),
+      Compositor(dir, outputs, false, "WL-", {"WLR_BACKENDS=wayland", "WLR_WL_OUTPUTS=" + std::to_string(outputs.size()),
+                                              "WAYLAND_DISPLAY=" + host.runtime_dir + "/" + host.wayland_display, "WAYLAND_DEBUG=server"})
+{
+}
+
+bool NestedCompositor::unplug(const std::string& output) const
+{
+    return host.command("'[app_id=\"" + std::string(NESTED_APP_ID) + "\" title=\"^" + NESTED_TITLE + output + "$\"] kill'") == 0;
+}
+
+bool NestedCompositor::has_output(const std::string& output) const
+{
+    return ask("get_outputs").find("\"name\": \"" + output + "\"") != std::string::npos;
+}
+
+LayerSurfaces NestedCompositor::layer_surfaces() const
+{
+    // A trace line is "[time] object@id.message(arguments)", an event with " -> " before the object.
+    struct Made {
+        int layer_surface, surface;
+        bool layer_surface_gone, surface_gone;
+    };
+    std::vector<Made> made;
+    LayerSurfaces found{0, 0};
+    std::istringstream trace(read_file(log));
+    for (std::string line; std::getline(trace, line);) {
+        const size_t time_end = line.find("] ");
+        if (line.empty() || line[0] != '[' || time_end == std::string::npos)
+            continue;
+        const std::string sent = " -> ";
+        const bool event = line.compare(time_end + 2, sent.size(), sent) == 0;
+        const std::string message = line.substr(time_end + 2 + (event ? sent.size() : 0));
+        const int layer_surface = number_after(message, "new id zwlr_layer_surface_v1@");
+        const int surface = number_after(message, ", wl_surface@");
+        if (!event && message.find(".get_layer_surface(") != std::string::npos && layer_surface > 0 && surface > 0)
+            made.push_back({layer_surface, surface, false, false});
+        for (Made& one : made) {
+            const std::string layer_object = "zwlr_layer_surface_v1@" + std::to_string(one.layer_surface) + ".";
+            if (!one.layer_surface_gone && event && message == layer_object + "closed()")
+                ++found.closed;
+            if (!one.layer_surface_gone && !event && message == layer_object + "destroy()")
+                one.layer_surface_gone = true;
+            if (!one.surface_gone && !event && message == "wl_surface@" + std::to_string(one.surface) + ".destroy()")
+                one.surface_gone = true;
+        }
+    }
+    for (const Made& one : made)
+        found.alive += one.layer_surface_gone && one.surface_gone ? 0 : 1;
+    return found;
 }
 
 OtherCompositor::OtherCompositor(OtherKind kind, int width, int height, double scale, const TempDir& dir)

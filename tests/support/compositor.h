@@ -1,7 +1,8 @@
 // Private headless Wayland compositors for the window tests, as a user without a GPU has them: each
 // with its own XDG_RUNTIME_DIR, run as an unprivileged user when this runs as root. sway (wlroots'
 // headless backend and pixman renderer, no input devices), where grim takes screenshots, wtype types
-// and swaymsg commands; weston's headless backend, without a seat; kwin_wayland's virtual one.
+// and swaymsg commands, and a sway nested in it, whose outputs come and go as monitors do; weston's
+// headless backend, without a seat; kwin_wayland's virtual one.
 #pragma once
 #include <csignal>
 #include <string>
@@ -12,7 +13,7 @@
 struct CompositorSession {
     // `kind` names its files in the test's folder.
     CompositorSession(const TempDir& dir, const std::string& kind);
-    ~CompositorSession();
+    virtual ~CompositorSession();
     CompositorSession(const CompositorSession&) = delete;
     CompositorSession& operator=(const CompositorSession&) = delete;
     // Ends the compositor with `signal_number` and reaps it (SIGKILL after a few seconds).
@@ -67,8 +68,39 @@ struct Compositor : CompositorSession {
     int width, height;  // the first output's
     std::string ipc_socket;
 
-private:
-    Compositor(const TempDir& dir, const std::vector<OutputSetting>& outputs, bool xwayland);
+protected:
+    // sway on the wlroots backend that `backend` (its WLR_ variables) sets, its outputs named `prefix`
+    // and their number set as `outputs`.
+    Compositor(const TempDir& dir, const std::vector<OutputSetting>& outputs, bool xwayland, const std::string& prefix,
+               const std::vector<std::string>& backend);
+};
+
+// The headless sway a nested one runs in, started before it.
+struct HostCompositor {
+    explicit HostCompositor(const TempDir& dir);
+    Compositor host;
+};
+
+// What a compositor's protocol trace tells of the layer surfaces its clients made.
+struct LayerSurfaces {
+    int alive;   // made and not yet destroyed together with their wl_surface
+    int closed;  // closed by the compositor, as it does when their output goes
+};
+
+// sway on its Wayland backend inside a headless sway: each of its outputs WL-1, WL-2, ... is a floating
+// window of the host, so that an output really goes when its window is closed, as an unplugged monitor
+// does, and create_output adds one. Its log is the protocol trace of every request its clients make and
+// every event it sends them. wayland_display stays empty when sway cannot nest here (its log and the
+// host's say why).
+struct NestedCompositor : HostCompositor, Compositor {
+    NestedCompositor(const std::vector<OutputSetting>& outputs, const TempDir& dir);
+    // Closes the host's window that shows `output`; false when the host has none.
+    bool unplug(const std::string& output) const;
+    // Whether sway lists `output` among its outputs.
+    bool has_output(const std::string& output) const;
+    // From the trace so far. Object numbers are each client's own: this holds while one client alone
+    // makes surfaces.
+    LayerSurfaces layer_surfaces() const;
 };
 
 // weston's headless backend, which gives clients no seat, or kwin_wayland's virtual one (with a session
