@@ -15,6 +15,7 @@
 #include <vector>
 #include "tests/support/desktop.h"
 #include "tests/support/dummy_monitors.h"
+#include "tests/support/mode_storm.h"
 #include "tests/support/process.h"
 #include "tests/support/screen_frame.h"
 #include "tests/support/screensaver_daemon.h"
@@ -289,9 +290,9 @@ Viewport around_picture(const ModeStorm::Size& size)
 }
 
 // A real Xorg (the dummy driver, as root) with two monitors, the first at 85 Hz, and the module on the
-// whole root window: each mode change of the second monitor, as fast as xrandr makes them, resizes the
-// screen, news that needs the picture drawn again where the new size puts it, never a reason to show
-// the next frame sooner. The frames stay at most 60 a second.
+// whole root window: each of the storm's mode changes of the second monitor, many a second, resizes the
+// screen, news that needs the picture drawn again where the new size puts it, never a reason to show the
+// next frame sooner. The frames stay at most 60 a second.
 TEST_F(Saver, OnTheRootAStormOfModeChangesDoesNotHurryTheFrames)
 {
     if (const std::string reason = dummy_xorg_unavailable(); !reason.empty())

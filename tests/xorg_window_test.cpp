@@ -11,6 +11,7 @@
 #include <vector>
 #include "tests/support/desktop.h"
 #include "tests/support/dummy_monitors.h"
+#include "tests/support/mode_storm.h"
 #include "tests/support/process.h"
 #include "tests/support/screen_frame.h"
 #include "tests/support/shown_frames.h"
@@ -201,7 +202,7 @@ TEST_F(XorgWindow, FollowsItsMonitorIntoANewModeAndItsRefresh)
     }
 }
 
-// Each mode change on the other monitor, as fast as xrandr makes them, is news of the monitors that the
+// Each of the storm's mode changes on the other monitor, many a second, is news of the monitors that the
 // window follows (it stays where it is) and redraws its frame for, never a reason to show the next one
 // sooner: the frames stay at most 60 a second on the 85 Hz monitor, without and under a window manager.
 TEST_F(XorgWindow, AStormOfModeChangesOnTheOtherMonitorDoesNotHurryTheFrames)

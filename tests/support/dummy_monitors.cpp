@@ -1,8 +1,6 @@
-// Monitors on Xorg's dummy video driver, set with xrandr and read back with xwininfo. The storm's thread
-// runs xrandr only: the server's size is the test's own thread's, whose screenshots read it.
+// Monitors on Xorg's dummy video driver, set with xrandr and read back with xwininfo.
 #include "tests/support/dummy_monitors.h"
 #include <unistd.h>
-#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -77,47 +75,4 @@ std::string set_dummy_mode(XServer& server, int output, const DummyMode& mode, i
         !fault.empty())
         return fault;
     return read_screen_size(server, log);
-}
-
-ModeStorm::ModeStorm(XServer& server, int output, const DummyMode& a, const DummyMode& b, int x, int y, const std::string& log)
-{
-    for (const auto& [mode, size] : {std::pair{&b, &in_b}, std::pair{&a, &in_a}}) {
-        if (std::string fault = set_dummy_mode(server, output, *mode, x, y, log); !fault.empty()) {
-            fail(fault);
-            return;
-        }
-        *size = {server.width, server.height};
-    }
-    server.width = std::min(in_a.width, in_b.width);
-    server.height = std::min(in_a.height, in_b.height);
-    const std::string to_a = "--output " + output_name(output) + " --mode " + a.name + " --pos " + place(x, y);
-    const std::string to_b = "--output " + output_name(output) + " --mode " + b.name + " --pos " + place(x, y);
-    storm = std::thread([this, &server, to_a, to_b, log] {
-        for (bool next_b = true; !stopping; next_b = !next_b) {
-            if (std::string fault = xrandr(server, next_b ? to_b : to_a, log); !fault.empty()) {
-                fail(fault);
-                return;
-            }
-            ++made;
-        }
-    });
-}
-
-ModeStorm::~ModeStorm()
-{
-    stopping = true;
-    if (storm.joinable())
-        storm.join();
-}
-
-std::string ModeStorm::fault() const
-{
-    const std::lock_guard<std::mutex> lock(guard);
-    return failure;
-}
-
-void ModeStorm::fail(const std::string& why)
-{
-    const std::lock_guard<std::mutex> lock(guard);
-    failure = why;
 }

@@ -1,11 +1,7 @@
 // Monitors with real refresh rates for the tests on Xorg's dummy video driver: the modes they are given,
-// whether that server can run here, its outputs put in those modes with xrandr, and a storm of mode
-// changes on one of them.
+// whether that server can run here, and its outputs put in those modes with xrandr.
 #pragma once
-#include <atomic>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 #include "tests/support/desktop.h"
 
@@ -41,37 +37,3 @@ std::string set_dummy_monitors(XServer& server, const std::vector<DummyMonitor>&
 // Switches output DUMMY<output> to `mode` at (x, y), one of the modes set_dummy_monitors gave it, and sets
 // the server's width and height to the screen's new size. What went wrong, with the log, or empty.
 std::string set_dummy_mode(XServer& server, int output, const DummyMode& mode, int x, int y, const std::string& log);
-
-// A storm of mode changes: from its making until it goes, a thread switches output DUMMY<output> at (x, y)
-// back and forth between modes `a` and `b` (two that set_dummy_monitors gave it) as fast as xrandr goes,
-// the screen resized with each switch, xrandr's output appended to `log`. Made, it has put the output in
-// b and then in a once, to read the screen's size in each; the server's width and height are then the
-// part of the screen both sizes share, which a screenshot can take at any moment of the storm, and stay
-// so. Going, it stops the thread and waits for it, however the test ends.
-class ModeStorm {
-public:
-    struct Size {
-        int width, height;
-    };
-
-    ModeStorm(XServer& server, int output, const DummyMode& a, const DummyMode& b, int x, int y, const std::string& log);
-    ~ModeStorm();
-    ModeStorm(const ModeStorm&) = delete;
-    ModeStorm& operator=(const ModeStorm&) = delete;
-
-    // What went wrong, with the log, or empty: an xrandr that failed ends the storm there.
-    std::string fault() const;
-    // How many switches the thread has made.
-    int switches() const { return made; }
-
-    Size in_a = {}, in_b = {};  // the screen's size in each mode
-
-private:
-    void fail(const std::string& why);
-
-    mutable std::mutex guard;
-    std::string failure;
-    std::atomic<bool> stopping = false;
-    std::atomic<int> made = 0;
-    std::thread storm;
-};
