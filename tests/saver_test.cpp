@@ -352,13 +352,20 @@ TEST_F(GivenWindow, AStormOfMovesNeitherHurriesTheFramesNorFreezesThem)
         {"the module's window moved", false, {1280, 960}, {{0, 0, 1280, 960}, {STEP, 0, 1280, 960}}},
         {"a window dragged over its bars", true, BARRED, {{0, 0, BARRED.width, BARRED.height}}},
     };
+    // Black where the server shows the module's window before the module has drawn, as the bars are: a
+    // strip just uncovered does not spoil a screenshot.
+    XSetWindowBackground(window->connection, window->window, BlackPixel(window->connection, DefaultScreen(window->connection)));
     for (const Case& drag : cases) {
         SCOPED_TRACE(drag.storm);
         window->resize(drag.area);
         XClearWindow(window->connection, window->window);
         XSync(window->connection, False);
         auto saver = start_saver("-window-id " + window->hex());
-        ASSERT_GT(frame_shown_after(0, drag.area), 0);
+        auto take = [&] { return shown_in_any_place(screen(), server->width, drag.places, frames); };
+        // Counted from before the first shot, taken before the storm so that the storm is all counted.
+        const double start = monotonic_seconds();
+        const int first = ::frame_shown_after(0, frames, take, START_SECONDS, "the window");
+        ASSERT_GT(first, 0);
         std::atomic<bool> storming = true;
         std::string storm_fault;  // the mover's, read once it has stopped storming
         std::thread storm([&] {
@@ -378,11 +385,11 @@ TEST_F(GivenWindow, AStormOfMovesNeitherHurriesTheFramesNorFreezesThem)
                 x = DRAGGED_X;
                 y = DRAGGED_Y;
             }
-            const double start = monotonic_seconds();
-            for (int move = 0; monotonic_seconds() - start < STORM_SECONDS; ++move) {
+            const double began = monotonic_seconds();
+            for (int move = 0; monotonic_seconds() - began < STORM_SECONDS; ++move) {
                 XMoveWindow(mover, moved, move % 2 == 0 ? x + STEP : x, y);
                 XSync(mover, False);
-                const double next = start + (move + 1) / MOVES_PER_SECOND;
+                const double next = began + (move + 1) / MOVES_PER_SECOND;
                 if (next > monotonic_seconds())
                     sleep_seconds(next - monotonic_seconds());
             }
@@ -390,9 +397,6 @@ TEST_F(GivenWindow, AStormOfMovesNeitherHurriesTheFramesNorFreezesThem)
             XCloseDisplay(mover);
             storming = false;
         });
-        auto take = [&] { return shown_in_any_place(screen(), server->width, drag.places, frames); };
-        const double start = monotonic_seconds();
-        const int first = ::frame_shown_after(0, frames, take, START_SECONDS, "the storm's start");
         int last = first;
         double last_at = start;
         while (storming) {
@@ -405,7 +409,6 @@ TEST_F(GivenWindow, AStormOfMovesNeitherHurriesTheFramesNorFreezesThem)
         }
         storm.join();
         ASSERT_EQ(storm_fault, "");
-        ASSERT_GT(first, 0) << "no frame shown as the storm began";
         EXPECT_GT(last, first) << "the picture did not move during the storm";
         EXPECT_LE(last - first, static_cast<int>(PER_SECOND * (last_at - start)) + 2) << "over " << last_at - start << " s";
         // Right after it, the picture goes on moving: within a few seconds, where a pacer pushed ahead by
