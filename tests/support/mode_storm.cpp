@@ -35,7 +35,7 @@ ModeStorm::ModeStorm(XServer& server, int output, const DummyMode& a, const Dumm
     }
     server.width = std::min(in_a.width, in_b.width);
     server.height = std::min(in_a.height, in_b.height);
-    storm = std::thread([this, display = server.display, output, &a, &b, x, y] { run(display, output, a, b, x, y); });
+    storm = std::thread([this, display = server.display, output, a, b, x, y] { run(display, output, a, b, x, y); });
 }
 
 ModeStorm::~ModeStorm()
