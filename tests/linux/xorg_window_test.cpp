@@ -2,7 +2,8 @@
 // rates side by side, set with xrandr: the window covers exactly the monitor that holds the pointer,
 // without a window manager and under openbox, shows the stream's frames there and leaves the other
 // monitor alone, at most 60 frames a second and one per refresh, in little memory; a lone Shift does not
-// end it, a key does; and it follows its monitor into a new mode.
+// end it, a key does; it follows its monitor into a new mode; and a storm of mode changes on the other
+// monitor does not hurry its frames.
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "tests/support/cpu_and_memory.h"
 #include "tests/support/deadline.h"
 #include "tests/support/dummy_monitors.h"
+#include "tests/support/mode_storm.h"
 #include "tests/support/process.h"
 #include "tests/support/screen_frame.h"
 #include "tests/support/shown_frames.h"
@@ -198,6 +200,36 @@ TEST_F(XorgWindow, FollowsItsMonitorIntoANewModeAndItsRefresh)
         EXPECT_TRUE(window_covers(smaller));
         EXPECT_GT(frame_shown_after(0, smaller), 0);
         expect_paced(smaller, MODE_30_HZ.hz);
+        key("space");
+        EXPECT_EQ(program->wait_for_exit(END_SECONDS), 0) << read_file(file("errors"));
+        EXPECT_EQ(read_file(file("errors")), "");
+    }
+}
+
+// Each of the storm's mode changes on the other monitor, many a second, is news of the monitors that the
+// window follows (it stays where it is) and redraws its frame for, never a reason to show the next one
+// sooner: the frames stay at most 60 a second on the 85 Hz monitor, without and under a window manager.
+TEST_F(XorgWindow, AStormOfModeChangesOnTheOtherMonitorDoesNotHurryTheFrames)
+{
+    for (const bool under_window_manager : {false, true}) {
+        SCOPED_TRACE(under_window_manager ? "under openbox" : "no window manager");
+        if (under_window_manager) {
+            if (!have_command("openbox"))
+                GTEST_SKIP() << "openbox is not installed";
+            start_window_manager();
+        }
+        on_display("xdotool mousemove " + std::to_string(LEFT.x + LEFT.width / 2) + " " + std::to_string(LEFT.y + LEFT.height / 2));
+        auto program = start_program();
+        ASSERT_TRUE(window_covers(LEFT));
+        ASSERT_GT(frame_shown_after(0, LEFT), 0);
+        {
+            const ModeStorm storm(*server, 1, MODE_60_HZ, MODE_30_HZ, RIGHT.x, RIGHT.y, file("xrandr"));
+            ASSERT_EQ(storm.fault(), "");
+            const int switches = storm.switches();
+            expect_paced(LEFT, MOST_FRAMES_PER_SECOND);
+            EXPECT_EQ(storm.fault(), "");
+            EXPECT_GT(storm.switches(), switches) << "no mode changed while the frames were counted";
+        }
         key("space");
         EXPECT_EQ(program->wait_for_exit(END_SECONDS), 0) << read_file(file("errors"));
         EXPECT_EQ(read_file(file("errors")), "");

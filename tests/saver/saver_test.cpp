@@ -1,6 +1,7 @@
 // attractor-saver end to end on private Xvfb screens: in a window the test made (the stream's frames,
 // following resizes, ending quietly when the window goes or on a signal), its command line's errors,
-// its own window, and under the real xscreensaver daemon as a user has it.
+// its own window, and under the real xscreensaver daemon as a user has it; and on a real Xorg's monitors,
+// its pace, also under a storm of mode changes.
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
 #include <signal.h>
@@ -15,6 +16,7 @@
 #include "tests/support/background.h"
 #include "tests/support/deadline.h"
 #include "tests/support/dummy_monitors.h"
+#include "tests/support/mode_storm.h"
 #include "tests/support/process.h"
 #include "tests/support/screen_frame.h"
 #include "tests/support/screensaver_daemon.h"
@@ -258,68 +260,168 @@ TEST_F(Saver, OnAFasterMonitorShowsAtMostSixtyFramesASecondUnlessTheDelaySaysOth
     expect_quiet();
 }
 
-// The frame a screenshot shows in a 1280 x 960 window at (x, 0) for any x of `places`, or -1.
-int frame_in_any_place(const std::vector<unsigned char>& shot, int screen_width, std::initializer_list<int> places,
-                       const std::vector<uint32_t>& frames)
+// What a screenshot shows in whichever of `places` (each an area of the screen a picture fills, bars
+// and all) shows the latest of the stream's frames whole; what the last place shows when none does. A
+// place the picture is not in may still read as the blank frame.
+Shown shown_in_any_place(const std::vector<unsigned char>& shot, int screen_width, const std::vector<Viewport>& places,
+                         const std::vector<uint32_t>& frames)
 {
-    for (const int x : places) {
-        const Shown shown = frame_shown(cropped(shot, screen_width, {x, 0, 1280, 960}), 1280, 960);
+    Shown best{};
+    int best_index = -1;
+    for (const Viewport& place : places) {
+        Shown shown = frame_shown(cropped(shot, screen_width, place), place.width, place.height);
         const int index = shown.fault.empty() ? frame_index(shown, frames) : -1;
-        if (index >= 0)
-            return index;
+        if (best_index < 0 || index > best_index) {
+            best_index = index;
+            best = std::move(shown);
+        }
     }
-    return -1;
+    return best;
+}
+
+// Where the module's picture on a whole screen of `size` is, with a black column or row either side of
+// it: an area that frame_shown reads as that screen's picture, and that a screenshot of a smaller screen
+// can hold.
+Viewport around_picture(const ModeStorm::Size& size)
+{
+    const Viewport picture = letterbox(size.width, size.height);
+    if (picture.x > 0)
+        return {picture.x - 1, picture.y, picture.width + 2, picture.height};
+    if (picture.y > 0)
+        return {picture.x, picture.y - 1, picture.width, picture.height + 2};
+    return picture;
+}
+
+// A real Xorg (the dummy driver, as root) with two monitors, the first at 85 Hz, and the module on the
+// whole root window: each of the storm's mode changes of the second monitor, many a second, resizes the
+// screen, news that needs the picture drawn again where the new size puts it, never a reason to show the
+// next frame sooner. The frames stay at most 60 a second.
+TEST_F(Saver, OnTheRootAStormOfModeChangesDoesNotHurryTheFrames)
+{
+    if (const std::string reason = dummy_xorg_unavailable(); !reason.empty())
+        GTEST_SKIP() << reason;
+    // 1024 x 768 or 1600 x 900 beside the 1280 x 1024: the screen is 1024 high in both, its centre on the
+    // 85 Hz monitor in the first.
+    constexpr int SECOND_X = 1280;
+    constexpr double MEASURED_SECONDS = 3, MOST_PER_SECOND = 60;
+    server = std::make_unique<XServer>(XServer::DummyXorg{}, SECOND_X + 1600, 1024, dir);
+    if (server->display.empty())
+        GTEST_SKIP() << "Xorg did not start here: " << trimmed(read_file(server->log)).substr(0, 400);
+    ASSERT_EQ(set_dummy_monitors(*server, {{0, 0, {MODE_85_HZ}}, {SECOND_X, 0, {MODE_75_HZ, MODE_30_HZ}}}, file("xrandr")), "");
+    frames = stream_frames(ATTRACTOR, SEED, STREAM_FRAMES, dir);
+    ASSERT_EQ(frames.size(), static_cast<size_t>(STREAM_FRAMES));
+    // Left of the picture in both modes, on the first monitor: the server moves a pointer on the second
+    // onto the first while the second's mode changes.
+    run_bash("DISPLAY=" + server->display + " xdotool mousemove 100 1000");
+    auto saver = start_saver("-root");
+    std::vector<Viewport> places = {around_picture({server->width, server->height})};
+    auto shown_after = [&](int after) {
+        return ::frame_shown_after(
+            after, frames, [&] { return shown_in_any_place(screen(), server->width, places, frames); }, START_SECONDS, "the root window");
+    };
+    ASSERT_GT(shown_after(0), 0);
+    const ModeStorm storm(*server, 1, MODE_75_HZ, MODE_30_HZ, SECOND_X, 0, file("xrandr"));
+    ASSERT_EQ(storm.fault(), "");
+    places = {around_picture(storm.in_a), around_picture(storm.in_b)};
+    const int switches = storm.switches();
+    expect_paced(shown_after, MOST_PER_SECOND, MEASURED_SECONDS);
+    EXPECT_EQ(storm.fault(), "");
+    EXPECT_GT(storm.switches(), switches) << "no mode changed while the frames were counted";
+    kill(saver->pid(), SIGTERM);
+    EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 0);
+    expect_quiet();
 }
 
 TEST_F(GivenWindow, AStormOfMovesNeitherHurriesTheFramesNorFreezesThem)
 {
-    // The window moved 120 times a second for 5 s between two places, as a window manager's drag might:
-    // news of the window that needs no redraw. Each screenshot is taken in one piece, so it shows the
-    // window whole in one of the places.
+    // A window moved 120 times a second for 5 s between two places, as a window manager's drag might:
+    // the module's own, news that needs no redraw; or a black one of the test's over the bars of the
+    // module's, each move uncovering a strip that is exposed and must be drawn again. Neither may hurry
+    // the frames at all, so the count is held to 60 a second itself, with the two frames for where the
+    // shots fell. Each screenshot is taken in one piece, so it shows the module's window whole in one of
+    // its places.
     constexpr int STEP = 8;
     constexpr double STORM_SECONDS = 5, MOVES_PER_SECOND = 120, PER_SECOND = 60, FREEZE_SECONDS = 3;
-    auto saver = start_saver("-window-id " + window->hex());
-    ASSERT_GT(frame_shown_after(0, {1280, 960}), 0);
-    std::atomic<bool> storming = true;
-    std::thread storm([&] {
-        Display* mover = XOpenDisplay(server->display.c_str());
-        if (mover == nullptr)
-            return;
+    // A window 1280 x 1000 has bars 20 high above and below the picture; the dragged one is in the lower.
+    constexpr Area BARRED = {1280, 1000}, DRAGGED = {200, 16};
+    constexpr int DRAGGED_X = 100, DRAGGED_Y = 982;
+    struct Case {
+        const char* storm;
+        bool over;  // the test's window dragged over the module's, not the module's moved
+        Area area;  // the module's window
+        std::vector<Viewport> places;
+    };
+    const Case cases[] = {
+        {"the module's window moved", false, {1280, 960}, {{0, 0, 1280, 960}, {STEP, 0, 1280, 960}}},
+        {"a window dragged over its bars", true, BARRED, {{0, 0, BARRED.width, BARRED.height}}},
+    };
+    // Black where the server shows the module's window before the module has drawn, as the bars are: a
+    // strip just uncovered does not spoil a screenshot.
+    XSetWindowBackground(window->connection, window->window, BlackPixel(window->connection, DefaultScreen(window->connection)));
+    for (const Case& drag : cases) {
+        SCOPED_TRACE(drag.storm);
+        window->resize(drag.area);
+        XClearWindow(window->connection, window->window);
+        XSync(window->connection, False);
+        auto saver = start_saver("-window-id " + window->hex());
+        auto take = [&] { return shown_in_any_place(screen(), server->width, drag.places, frames); };
+        // Counted from before the first shot, taken before the storm so that the storm is all counted.
         const double start = monotonic_seconds();
-        for (int move = 0; monotonic_seconds() - start < STORM_SECONDS; ++move) {
-            XMoveWindow(mover, window->window, move % 2 == 0 ? STEP : 0, 0);
-            XSync(mover, False);
-            const double next = start + (move + 1) / MOVES_PER_SECOND;
-            if (next > monotonic_seconds())
-                sleep_seconds(next - monotonic_seconds());
+        const int first = ::frame_shown_after(0, frames, take, START_SECONDS, "the window");
+        ASSERT_GT(first, 0);
+        std::atomic<bool> storming = true;
+        std::string storm_fault;  // the mover's, read once it has stopped storming
+        std::thread storm([&] {
+            Display* mover = XOpenDisplay(server->display.c_str());
+            if (mover == nullptr) {
+                storm_fault = "the mover cannot open the display " + server->display;
+                storming = false;
+                return;
+            }
+            Window moved = window->window;
+            int x = 0, y = 0;
+            if (drag.over) {
+                const int screen = DefaultScreen(mover);
+                moved = XCreateSimpleWindow(mover, RootWindow(mover, screen), DRAGGED_X, DRAGGED_Y, DRAGGED.width, DRAGGED.height, 0,
+                                            BlackPixel(mover, screen), BlackPixel(mover, screen));
+                XMapRaised(mover, moved);
+                x = DRAGGED_X;
+                y = DRAGGED_Y;
+            }
+            const double began = monotonic_seconds();
+            for (int move = 0; monotonic_seconds() - began < STORM_SECONDS; ++move) {
+                XMoveWindow(mover, moved, move % 2 == 0 ? x + STEP : x, y);
+                XSync(mover, False);
+                const double next = began + (move + 1) / MOVES_PER_SECOND;
+                if (next > monotonic_seconds())
+                    sleep_seconds(next - monotonic_seconds());
+            }
+            XMoveWindow(mover, moved, x, y);
+            XCloseDisplay(mover);
+            storming = false;
+        });
+        int last = first;
+        double last_at = start;
+        while (storming) {
+            const Shown reading = take();
+            const int index = reading.fault.empty() ? frame_index(reading, frames) : -1;
+            if (index > 0 && storming) {
+                last = index;
+                last_at = monotonic_seconds();
+            }
         }
-        XMoveWindow(mover, window->window, 0, 0);
-        XCloseDisplay(mover);
-        storming = false;
-    });
-    const double start = monotonic_seconds();
-    const int first = frame_in_any_place(screen(), server->width, {0, STEP}, frames);
-    int last = first;
-    double last_at = start;
-    while (storming) {
-        const int index = frame_in_any_place(screen(), server->width, {0, STEP}, frames);
-        if (index > 0 && storming) {
-            last = index;
-            last_at = monotonic_seconds();
-        }
+        storm.join();
+        ASSERT_EQ(storm_fault, "");
+        EXPECT_GT(last, first) << "the picture did not move during the storm";
+        EXPECT_LE(last - first, static_cast<int>(PER_SECOND * (last_at - start)) + 2) << "over " << last_at - start << " s";
+        // Right after it, the picture goes on moving: within a few seconds, where a pacer pushed ahead by
+        // the storm's wakes would hold it for many.
+        const int after = frame_shown_after(0, drag.area);
+        EXPECT_GT(frame_shown_after(after, drag.area, FREEZE_SECONDS), after) << "the picture froze after the storm";
+        kill(saver->pid(), SIGTERM);
+        EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 0);
+        expect_quiet();
     }
-    storm.join();
-    ASSERT_GT(first, 0) << "no frame shown as the storm began";
-    EXPECT_GT(last, first) << "the picture did not move during the storm";
-    // Generous: a quarter more than 60 a second allows, and two frames for where the shots fell.
-    EXPECT_LE(last - first, static_cast<int>(PER_SECOND * 1.25 * (last_at - start)) + 2) << "over " << last_at - start << " s";
-    // Right after it, the picture goes on moving: within a few seconds, where a pacer pushed ahead by
-    // the storm's wakes would hold it for many.
-    const int after = frame_shown_after(0, {1280, 960});
-    EXPECT_GT(frame_shown_after(after, {1280, 960}, FREEZE_SECONDS), after) << "the picture froze after the storm";
-    kill(saver->pid(), SIGTERM);
-    EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 0);
-    expect_quiet();
 }
 
 TEST_F(GivenWindow, EndsQuietlyWhenTheWindowIsDestroyed)

@@ -14,6 +14,7 @@ struct DummyMode {
 };
 constexpr DummyMode MODE_85_HZ = {"attractor-1280x1024-85", "157.50 1280 1344 1504 1728 1024 1025 1028 1072 +hsync +vsync", 85.02};
 constexpr DummyMode MODE_60_HZ = {"attractor-1920x1080-60", "173.00 1920 2048 2248 2576 1080 1083 1088 1120 -hsync +vsync", 59.96};
+constexpr DummyMode MODE_75_HZ = {"attractor-1024x768-75", "78.75 1024 1040 1136 1312 768 769 772 800 +hsync +vsync", 75.03};
 constexpr DummyMode MODE_30_HZ = {"attractor-1600x900-30", "59.18 1600 1696 1856 2112 900 903 908 934 -hsync +vsync", 30.0};
 
 // One output's place on the screen and its modes: it is put in the first, and may be switched to any
