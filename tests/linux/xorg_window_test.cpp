@@ -136,9 +136,9 @@ protected:
         return index;
     }
 
-    void expect_paced(const Geometry& area, double per_second)
+    void expect_paced(const Geometry& area, double per_second, double allowance = GENEROUS)
     {
-        ::expect_paced([&](int after) { return frame_shown_after(after, area); }, per_second, STRETCH_SECONDS);
+        ::expect_paced([&](int after) { return frame_shown_after(after, area); }, per_second, STRETCH_SECONDS, allowance);
     }
 
     void key(const char* name) const { run_bash("DISPLAY=" + server->display + " xdotool key " + name); }
@@ -226,7 +226,7 @@ TEST_F(XorgWindow, AStormOfModeChangesOnTheOtherMonitorDoesNotHurryTheFrames)
             const ModeStorm storm(*server, 1, MODE_60_HZ, MODE_30_HZ, RIGHT.x, RIGHT.y, file("xrandr"));
             ASSERT_EQ(storm.fault(), "");
             const int switches = storm.switches();
-            expect_paced(LEFT, MOST_FRAMES_PER_SECOND);
+            expect_paced(LEFT, MOST_FRAMES_PER_SECOND, AT_MOST);
             EXPECT_EQ(storm.fault(), "");
             EXPECT_GT(storm.switches(), switches) << "no mode changed while the frames were counted";
         }

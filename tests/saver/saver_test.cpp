@@ -324,7 +324,7 @@ TEST_F(Saver, OnTheRootAStormOfModeChangesDoesNotHurryTheFrames)
     ASSERT_EQ(storm.fault(), "");
     places = {around_picture(storm.in_a), around_picture(storm.in_b)};
     const int switches = storm.switches();
-    expect_paced(shown_after, MOST_PER_SECOND, MEASURED_SECONDS);
+    expect_paced(shown_after, MOST_PER_SECOND, MEASURED_SECONDS, AT_MOST);
     EXPECT_EQ(storm.fault(), "");
     EXPECT_GT(storm.switches(), switches) << "no mode changed while the frames were counted";
     kill(saver->pid(), SIGTERM);

@@ -44,7 +44,7 @@ int frame_shown_after(int after, const std::vector<uint32_t>& frames, const std:
     return -1;
 }
 
-void expect_paced(const std::function<int(int after)>& shown_after, double per_second, double seconds)
+void expect_paced(const std::function<int(int after)>& shown_after, double per_second, double seconds, double allowance)
 {
     const double start = monotonic_seconds();
     const int first = shown_after(0);
@@ -54,5 +54,5 @@ void expect_paced(const std::function<int(int after)>& shown_after, double per_s
     ASSERT_GT(first, 0);
     ASSERT_GT(second, 0);
     EXPECT_GT(second, first) << "the picture did not move";
-    EXPECT_LE(second - first, static_cast<int>(per_second * 1.25 * elapsed) + 2) << "over " << elapsed << " s";
+    EXPECT_LE(second - first, static_cast<int>(per_second * allowance * elapsed) + 2) << "over " << elapsed << " s";
 }

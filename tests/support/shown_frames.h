@@ -21,7 +21,12 @@ Shown whole_frame_shown(const std::vector<uint32_t>& frames, const std::function
 int frame_shown_after(int after, const std::vector<uint32_t>& frames, const std::function<Shown()>& take, double seconds,
                       const std::string& where);
 
+// How far over `per_second` the frames may come: a quarter more where the pace itself is measured (a
+// refresh told by the server, a delay), none where it is the most the display may ever show.
+constexpr double GENEROUS = 1.25;
+constexpr double AT_MOST = 1.0;
+
 // `shown_after(after)` is the index of the frame the display shows now (one after `after` where the
 // caller waits for one), or -1. Over a stretch of `seconds` the picture moves on, and by no more frames
-// than `per_second` allows: generous, a quarter more, and two frames for where the shots fell.
-void expect_paced(const std::function<int(int after)>& shown_after, double per_second, double seconds);
+// than `per_second` times `allowance` allows, and two frames for where the shots fell.
+void expect_paced(const std::function<int(int after)>& shown_after, double per_second, double seconds, double allowance = GENEROUS);
