@@ -69,15 +69,20 @@ bench: build
 # are left empty. A second install adds to the folders of the first.
 INSTALL_RECORD ?= $(BUILD)/installed-files.txt
 FOLDERS_RECORD = $(INSTALL_RECORD:.txt=-folders.txt)
+# The prefix and the folders above it that the install makes (up to DESTDIR, which is the user's) are
+# the install's too.
 install: build
+	folder="$(DESTDIR)$(PREFIX)"; while [ ! -d "$$folder" ] && [ "$$folder" != "$(DESTDIR)" ] && [ "$$folder" != / ]; do \
+	  echo "$$folder"; folder=$$(dirname "$$folder"); done > $(FOLDERS_RECORD).prefix
 	mkdir -p "$(DESTDIR)$(PREFIX)"
 	find "$(DESTDIR)$(PREFIX)" -type d | sort > $(FOLDERS_RECORD).before
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(INSTALL_RECORD)
 	awk -v top="$(DESTDIR)$(PREFIX)" '{ sub("/[^/]*$$", ""); while (length($$0) > length(top)) { print; sub("/[^/]*$$", "") } }' \
-	  $(INSTALL_RECORD) | sort -u | comm -23 - $(FOLDERS_RECORD).before | cat - $$(ls $(FOLDERS_RECORD) 2>/dev/null) | sort -u > $(FOLDERS_RECORD).new
+	  $(INSTALL_RECORD) | sort -u | comm -23 - $(FOLDERS_RECORD).before | cat - $(FOLDERS_RECORD).prefix $$(ls $(FOLDERS_RECORD) 2>/dev/null) \
+	  | sort -u > $(FOLDERS_RECORD).new
 	mv $(FOLDERS_RECORD).new $(FOLDERS_RECORD)
-	rm $(FOLDERS_RECORD).before
+	rm $(FOLDERS_RECORD).before $(FOLDERS_RECORD).prefix
 
 uninstall:
 	@test -f $(INSTALL_RECORD) || { echo "attractor: nothing was installed with make install from $(BUILD)" >&2; exit 1; }
