@@ -5,7 +5,8 @@
 # `make bench` builds and runs the benchmarks (docs/performance.md); BENCH_FLAGS go to the benchmark program.
 # `make install` installs under PREFIX (and DESTDIR), `make uninstall` removes what it installed and the folders it made;
 # `make deb` builds $(BUILD)/attractor_<version>_<arch>.deb, a quick local package; debian/ is the source package.
-# `make dist` makes the source release $(BUILD)/attractor-<version>.tar.gz from the committed tree.
+# `make dist` makes the source release $(BUILD)/attractor-<version>.tar.gz from the committed tree, and its
+# checksum beside it, attractor-<version>.tar.gz.sha256, which `sha256sum -c` checks.
 # The packages each target needs are listed in tools/packages.
 BUILD ?= build
 CMAKE_FLAGS ?=
@@ -102,6 +103,7 @@ dist:
 	@git rev-parse --verify -q HEAD >/dev/null || { echo "attractor: make dist needs a git checkout with a commit" >&2; exit 1; }
 	mkdir -p $(BUILD)
 	git archive --format=tar.gz --prefix=attractor-$(VERSION)/ -o $(BUILD)/attractor-$(VERSION).tar.gz HEAD
+	cd $(BUILD) && sha256sum attractor-$(VERSION).tar.gz > attractor-$(VERSION).tar.gz.sha256
 
 clean:
 	rm -rf $(BUILD)

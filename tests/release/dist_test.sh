@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# `make dist`: the tarball of the committed tree holds no build folder, and its tree, extracted, builds
+# `make dist`: the checksum beside the tarball checks it; the tarball of the committed tree holds no build
+# folder, and its tree, extracted, builds
 # with the web, DOS and Windows parts off into a program that writes the image stream and whose core
 # tests pass.
 # Usage: dist_test.sh SOURCE_FOLDER CXX_COMPILER VERSION; exit status 77 outside a git checkout.
@@ -15,6 +16,12 @@ fail() { echo "FAILED: $*"; failed=1; }
 make --no-print-directory -C "$source_folder" dist BUILD="$work" > "$work/log" 2>&1 || { echo "FAILED: make dist: $(cat "$work/log")"; exit 1; }
 tarball=$work/attractor-$version.tar.gz
 [ -f "$tarball" ] || { echo "FAILED: no $tarball"; exit 1; }
+# The checksum beside it checks the tarball as a downloader would, and a changed byte fails it.
+(cd "$work" && sha256sum -c --strict "attractor-$version.tar.gz.sha256" > /dev/null 2>&1) || fail "sha256sum -c does not check the tarball against attractor-$version.tar.gz.sha256"
+cp "$tarball" "$work/copy.tar.gz"
+printf 'x' | dd of="$tarball" bs=1 seek=100 conv=notrunc 2> /dev/null
+(cd "$work" && ! sha256sum -c --strict "attractor-$version.tar.gz.sha256" > /dev/null 2>&1) || fail "sha256sum -c passes a changed tarball"
+mv "$work/copy.tar.gz" "$tarball"
 top=attractor-$version
 tar -tzf "$tarball" > "$work/list"
 outside=$(grep -v "^$top/" "$work/list" | head -3)
