@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # `make dist`: the checksum beside the tarball checks it; the tarball of the committed tree holds no build
-# folder, and its tree, extracted, builds
-# with the web, DOS and Windows parts off into a program that writes the image stream and whose core
-# tests pass.
+# folder, and its tree, extracted, builds with the web, DOS and Windows parts off into a program that
+# writes the image stream and whose core tests pass.
 # Usage: dist_test.sh SOURCE_FOLDER CXX_COMPILER VERSION; exit status 77 outside a git checkout.
 set -uo pipefail
 source_folder=$1 compiler=$2 version=$3
