@@ -78,6 +78,8 @@ TEST_F(DebianPackage, DependsOnTheWindowsLibrariesAndNamesTheProject)
         EXPECT_NE(fields.find(library), std::string::npos) << fields;
     EXPECT_NE(fields.find("Section: games\n"), std::string::npos) << fields;
     EXPECT_NE(fields.find("Maintainer: the attractor authors <"), std::string::npos) << fields;
+    // The saver's daemon, and DOSBox for the DOS programs the package ships.
+    EXPECT_EQ(text("dpkg-deb --field " + deb + " Suggests"), "xscreensaver, dosbox\n");
 }
 
 }  // namespace

@@ -242,6 +242,8 @@ TEST_F(Package, InfoShowsTheDependenciesOfTheBinary)
     EXPECT_EQ(text("dpkg-deb --field " + deb + " Package Version Section Priority"),
               "Package: attractor\nVersion: " + VERSION + "\nSection: games\nPriority: optional\n");
     EXPECT_NE(text("dpkg-deb --field " + deb + " Maintainer").find('@'), std::string::npos);
+    // The saver's daemon, and DOSBox where the DOS programs are shipped.
+    EXPECT_EQ(text("dpkg-deb --field " + deb + " Suggests"), DOS_BUILT ? "xscreensaver, dosbox\n" : "xscreensaver\n");
     // A summary line, then the long description.
     const std::string description = text("dpkg-deb --field " + deb + " Description");
     EXPECT_GT(std::count(description.begin(), description.end(), '\n'), 4) << description;
