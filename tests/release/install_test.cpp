@@ -29,6 +29,7 @@ constexpr bool DOS_BUILT = ATTRACTOR_DOS_BUILT;
 const std::string PROGRAM = "games/attractor";
 const std::string MANUAL_PAGE = "share/man/man6/attractor.6.gz";
 const std::string DESKTOP_ENTRY = "share/applications/attractor.desktop";
+const std::string METAINFO = "share/metainfo/attractor.metainfo.xml";
 // Every file installed under the prefix /usr by this build.
 std::vector<std::string> built_files()
 {
@@ -147,6 +148,32 @@ TEST_F(Installed, TheDesktopEntryValidates)
         GTEST_SKIP() << "desktop-file-validate is not installed (Debian: desktop-file-utils)";
     EXPECT_EQ(run_bash("desktop-file-validate " + usr(DESKTOP_ENTRY) + " > " + dir.path + "/lint 2>&1"), 0);
     EXPECT_EQ(read_file(dir.path + "/lint"), "");
+}
+
+// What GNOME Software and Discover read: the metainfo valid as its own validator says, pedantic, and the
+// catalogue composed from the installed tree listing the program, launchable by its desktop entry, with
+// its icon and this version among its releases.
+TEST_F(Installed, SoftwareCentresListTheProgram)
+{
+    if (!have_command("appstreamcli"))
+        GTEST_SKIP() << "appstreamcli is not installed (Debian: appstream)";
+    EXPECT_EQ(run_bash("appstreamcli validate --pedantic --no-net " + usr(METAINFO) + " > " + dir.path + "/lint 2>&1"), 0)
+        << read_file(dir.path + "/lint");
+    if (run_bash("test -x /usr/libexec/appstreamcli-compose") != 0)
+        GTEST_SKIP() << "appstreamcli compose is not installed (Debian: appstream-compose)";
+    ASSERT_EQ(run_bash("appstreamcli compose --no-net --origin=attractor --result-root=" + dir.path + "/catalogue " + root + " > " + dir.path +
+                       "/compose 2>&1"),
+              0)
+        << read_file(dir.path + "/compose");
+    ASSERT_EQ(run_bash("zcat " + dir.path + "/catalogue/usr/share/swcatalog/xml/attractor.xml.gz > " + dir.path + "/catalogue.xml"), 0);
+    const std::string catalogue = read_file(dir.path + "/catalogue.xml");
+    for (const std::string& part : {std::string("<component type=\"desktop-application\">"), std::string("<id>invalid.attractor.attractor</id>"),
+                                    std::string("<launchable type=\"desktop-id\">attractor.desktop</launchable>"),
+                                    std::string("<project_license>MIT</project_license>"), std::string("<content_rating type=\"oars-1.1\""),
+                                    std::string("<icon type=\"cached\" width=\"64\" height=\"64\">"),
+                                    "version=\"" + VERSION + "\""})
+        EXPECT_NE(catalogue.find(part), std::string::npos) << part << " is not in the catalogue:\n" << catalogue;
+    EXPECT_EQ(catalogue.find("<component "), catalogue.rfind("<component ")) << "not one component:\n" << catalogue;
 }
 
 TEST_F(Installed, TheDesktopEntryNamesTheInstalledProgramAndIcon)

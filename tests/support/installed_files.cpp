@@ -13,6 +13,7 @@ std::vector<std::string> installed_files(const InstalledParts& parts)
         "games/attractor",
         "share/man/man6/attractor.6.gz",
         "share/applications/attractor.desktop",
+        "share/metainfo/attractor.metainfo.xml",
         "share/doc/attractor/README.md",
         "share/doc/attractor/copyright",
         "share/doc/attractor/changelog.gz",
