@@ -44,6 +44,14 @@ TEST_F(DebianPackage, HoldsEveryInstalledFileAndNoOther)
     EXPECT_EQ(contents, expected);
 }
 
+// The package ships no web page: its manual page does not name one.
+TEST_F(DebianPackage, TheManualPageNamesWhatThePackageShips)
+{
+    const std::string page = text("dpkg-deb --fsys-tarfile " + deb + " | tar -xOf - ./usr/share/man/man6/attractor.6.gz | zcat");
+    for (const std::string& fault : manual_page_faults(page, PACKAGE_PARTS))
+        ADD_FAILURE() << "attractor(6) " << fault;
+}
+
 TEST_F(DebianPackage, LintianReportsNoErrorAndNoWarning)
 {
     if (!have_command("lintian"))

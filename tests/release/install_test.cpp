@@ -134,6 +134,14 @@ TEST_F(Installed, ManFindsThePageInSectionSixAndRendersItWithoutAWarning)
     EXPECT_NE(page.find("attractor " + VERSION), std::string::npos) << "the page does not show the version";
 }
 
+TEST_F(Installed, TheManualPageNamesWhatThisBuildInstalls)
+{
+    ASSERT_EQ(run_bash("zcat " + usr(MANUAL_PAGE) + " > " + dir.path + "/page.6"), 0);
+    const InstalledParts parts = {.saver = SAVER_BUILT, .dos = DOS_BUILT, .web = WEB_BUILT};
+    for (const std::string& fault : manual_page_faults(read_file(dir.path + "/page.6"), parts))
+        ADD_FAILURE() << "attractor(6) " << fault;
+}
+
 TEST_F(Installed, MandocFindsNothingToSayAboutThePage)
 {
     if (!have_command("mandoc"))

@@ -1,5 +1,7 @@
 // The table of installed files; what another part of the project installs is added here.
 #include "tests/support/installed_files.h"
+#include <algorithm>
+#include <sstream>
 
 std::string icon_path(int size)
 {
@@ -38,4 +40,46 @@ std::vector<std::string> installed_files(const InstalledParts& parts)
             files.push_back(std::string("share/attractor/web/") + name);
     }
     return files;
+}
+
+std::vector<std::string> manual_page_faults(const std::string& roff, const InstalledParts& parts)
+{
+    const std::vector<std::string> files = installed_files(parts);
+    const std::string prefix = ".I /usr/";
+    std::vector<std::string> named;
+    std::istringstream lines(roff.substr(std::min(roff.find("\n.SH FILES\n"), roff.size())));
+    std::string line;
+    std::getline(lines, line);
+    std::getline(lines, line);
+    while (std::getline(lines, line) && line.rfind(".SH ", 0) != 0) {
+        if (line.rfind(prefix, 0) != 0)
+            continue;
+        // roff's \- is a plain hyphen in a path.
+        std::string path;
+        for (size_t at = prefix.size(); at < line.size(); ++at)
+            if (line.compare(at, 2, "\\-") != 0)
+                path += line[at];
+        // The note on the other prefix (/usr/local) names no file.
+        if (path.find('/') != std::string::npos || path.find('.') != std::string::npos)
+            named.push_back(path);
+    }
+    std::vector<std::string> faults;
+    for (const std::string& path : named) {
+        const bool held = std::any_of(files.begin(), files.end(), [&](const std::string& file) {
+            return file == path || (path.back() == '/' && file.rfind(path, 0) == 0);
+        });
+        if (!held)
+            faults.push_back("names /usr/" + path + ", which is not installed");
+    }
+    std::vector<std::string> due = {"games/attractor", "share/applications/attractor.desktop", "share/metainfo/attractor.metainfo.xml"};
+    if (parts.saver)
+        due.insert(due.end(), {"games/attractor-saver", "libexec/xscreensaver/attractor-saver"});
+    if (parts.web)
+        due.push_back("share/attractor/web/");
+    if (parts.dos)
+        due.insert(due.end(), {"share/attractor/dos/ATTRACT.COM", "share/attractor/dos/dosbox.conf", "share/attractor/dos/DOSTEST.COM"});
+    for (const std::string& path : due)
+        if (std::find(named.begin(), named.end(), path) == named.end())
+            faults.push_back("does not name /usr/" + path);
+    return faults;
 }
