@@ -60,7 +60,19 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\attractor.lnk"
   Delete "$INSTDIR\attractor.exe"
   Delete "$INSTDIR\README.txt"
+  ; The uninstaller runs as a copy of itself in the temporary folder, which the one in $INSTDIR starts
+  ; and then ends; until that one has ended its file cannot be deleted, so the delete is tried again
+  ; for up to ten seconds.
+  StrCpy $0 0
+  delete_uninstaller:
+  ClearErrors
   Delete "$INSTDIR\uninstall.exe"
+  IfErrors 0 uninstaller_deleted
+  IntOp $0 $0 + 1
+  IntCmp $0 100 uninstaller_deleted
+  Sleep 100
+  Goto delete_uninstaller
+  uninstaller_deleted:
   RMDir "$INSTDIR"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd
