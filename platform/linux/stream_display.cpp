@@ -5,6 +5,9 @@
 // thread: the frame loop inverts each frame into a small ring of images and goes on with the next one,
 // the writer takes them out in order. The ring bounds how far the loop runs ahead of a slow reader.
 // Where no thread can start (a tight address-space or thread limit), the loop writes each image itself.
+//
+// A sleeping writer is woken once for every few images, not for each: a wake-up is a system call on the
+// frame loop's own chain, dearer than the inversion.
 #include <pthread.h>
 #include <signal.h>
 #include <cerrno>
@@ -23,45 +26,70 @@ constexpr char PBM_HEADER[] = "P4\n640 480\n";
 constexpr int HEADER_BYTES = sizeof PBM_HEADER - 1;
 constexpr size_t IMAGE_BYTES = HEADER_BYTES + FRAME_BYTES;
 constexpr int RING_IMAGES = 4;
+// A sleeping writer is woken once this many images wait; one that is still writing takes each as it comes.
+constexpr long WAKE_AFTER = RING_IMAGES / 2;
 
 // One image, header included, so each frame goes out in as few writes as the pipe allows.
 unsigned char ring[RING_IMAGES][IMAGE_BYTES];
 
+unsigned char* image(long n)
+{
+    return ring[n % RING_IMAGES];
+}
+
 std::mutex lock;
-std::condition_variable changed;
+std::condition_variable to_writer;  // images to write, or closing
+std::condition_variable to_loop;    // room in the ring, or the writer stopped
 // Under the lock: images queued and written so far (image n is in ring[n % RING_IMAGES]), whether the
-// writer is to stop once the ring is empty, whether it has stopped, and the error that stopped it.
+// writer is to stop once the ring is empty, whether it has stopped and the error that stopped it, and
+// which of the two threads sleeps and is still to be woken: the other makes the system call only then.
 long queued = 0;
 long written = 0;
 bool closing = false;
 bool stopped = false;
 int failure = 0;
+bool writer_sleeps = false;
+bool loop_sleeps = false;
 
 enum class Writer { none, thread, loop };
 Writer writer = Writer::none;
 pthread_t writer_thread;
 
+// Called with the lock held, once there is room in the ring or the writer has stopped: a sleeping loop
+// is woken, once.
+void wake_loop()
+{
+    if (loop_sleeps) {
+        loop_sleeps = false;
+        to_loop.notify_one();
+    }
+}
+
 void* write_images(void*)
 {
     std::unique_lock<std::mutex> held(lock);
     for (;;) {
-        changed.wait(held, [] { return written < queued || closing; });
-        if (written == queued)
-            break;
-        const unsigned char* image = ring[written % RING_IMAGES];
+        if (written == queued) {
+            if (closing)
+                break;
+            writer_sleeps = true;
+            to_writer.wait(held, [] { return queued - written >= WAKE_AFTER || closing; });
+            continue;
+        }
+        const unsigned char* next = image(written);
         held.unlock();
         // 0, or the errno of the write that failed (EPIPE: the reader went away).
-        const int error = write_all(1, image, IMAGE_BYTES);
+        const int error = write_all(1, next, IMAGE_BYTES);
         held.lock();
         if (error != 0) {
             failure = error;
             break;
         }
         ++written;
-        changed.notify_all();
+        wake_loop();
     }
     stopped = true;
-    changed.notify_all();
+    wake_loop();
     return nullptr;
 }
 
@@ -111,23 +139,30 @@ void stream_present(const FrameBuffer& frame)
     if (writer == Writer::none)
         start_writer();
     if (writer == Writer::loop) {
-        fill_image(ring[0], frame);
-        end_on_failure(write_all(1, ring[0], IMAGE_BYTES));
+        fill_image(image(0), frame);
+        end_on_failure(write_all(1, image(0), IMAGE_BYTES));
         return;
     }
     std::unique_lock<std::mutex> held(lock);
-    changed.wait(held, [] { return queued - written < RING_IMAGES || stopped; });
+    if (queued - written == RING_IMAGES && !stopped) {
+        loop_sleeps = true;
+        to_loop.wait(held, [] { return queued - written < RING_IMAGES || stopped; });
+    }
     if (stopped) {
         take_failure(held);
         return;
     }
-    unsigned char* image = ring[queued % RING_IMAGES];
+    const long n = queued;
     held.unlock();
-    fill_image(image, frame);
+    fill_image(image(n), frame);
     held.lock();
     ++queued;
+    const bool wake = writer_sleeps && queued - written >= WAKE_AFTER;
+    if (wake)
+        writer_sleeps = false;
     held.unlock();
-    changed.notify_all();
+    if (wake)
+        to_writer.notify_one();
 }
 
 void stream_finish()
@@ -137,8 +172,9 @@ void stream_finish()
     {
         const std::lock_guard<std::mutex> held(lock);
         closing = true;
+        writer_sleeps = false;
     }
-    changed.notify_all();
+    to_writer.notify_one();
     pthread_join(writer_thread, nullptr);
     writer = Writer::none;
     std::unique_lock<std::mutex> held(lock);
