@@ -6,10 +6,10 @@
 // the writer takes them out in order. The ring bounds how far the loop runs ahead of a slow reader.
 // Where no thread can start (a tight address-space or thread limit), the loop writes each image itself.
 //
-// The frame loop's share is kept off its own chain as far as it goes: a sleeping writer is woken once for
-// every few images, not for each (a wake-up is a system call, dearer than the inversion), and the
-// inversion's stores bypass the loop's cache, so the lines the writer last read are not first fetched
-// back from its core.
+// What the frame loop does for each image is kept small, since it delays the next frame: a sleeping
+// writer is woken once for every two images, not for each (a wake-up is a system call, dearer than the
+// inversion), and the inversion's stores bypass the loop's cache, so the lines the writer last read are
+// not first fetched back from its core.
 #include <pthread.h>
 #include <signal.h>
 #include <cerrno>
@@ -128,8 +128,9 @@ void take_failure(std::unique_lock<std::mutex>& held)
     end_on_failure(error);
 }
 
-// The stores go around the cache where the machine can (their order is made good before the image is
-// handed over), since the next to read them is the writer, on another core.
+// `to` starts on a cache line. Its stores go around the cache where the machine has the instructions,
+// since the next to read them is the writer, on another core; they are fenced, as such stores are not
+// ordered with the lock that hands the image over.
 void invert_into(unsigned char* to, const FrameBuffer& frame)
 {
 #if defined(__SSE2__)
