@@ -5,12 +5,20 @@
 // thread: the frame loop inverts each frame into a small ring of images and goes on with the next one,
 // the writer takes them out in order. The ring bounds how far the loop runs ahead of a slow reader.
 // Where no thread can start (a tight address-space or thread limit), the loop writes each image itself.
+//
+// What the frame loop does for each image is kept small, since it delays the next frame: a sleeping
+// writer is woken once for every two images, not for each (a wake-up is a system call, dearer than the
+// inversion), and the inversion's stores bypass the loop's cache, so the lines the writer last read are
+// not first fetched back from its core.
 #include <pthread.h>
 #include <signal.h>
 #include <cerrno>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include "platform/linux/display.h"
 #include "platform/linux/stream_display.h"
 #include "platform/linux/write_all.h"
@@ -23,45 +31,81 @@ constexpr char PBM_HEADER[] = "P4\n640 480\n";
 constexpr int HEADER_BYTES = sizeof PBM_HEADER - 1;
 constexpr size_t IMAGE_BYTES = HEADER_BYTES + FRAME_BYTES;
 constexpr int RING_IMAGES = 4;
+// A sleeping writer is woken once this many images wait; one that is still writing takes each as it comes.
+constexpr long WAKE_AFTER = RING_IMAGES / 2;
 
-// One image, header included, so each frame goes out in as few writes as the pipe allows.
-unsigned char ring[RING_IMAGES][IMAGE_BYTES];
+// A cache line: each image's pixels start on one, so they can be stored a whole line at a time.
+constexpr size_t LINE_BYTES = 64;
+constexpr size_t SLOT_BYTES = LINE_BYTES + FRAME_BYTES;
+static_assert(FRAME_BYTES % LINE_BYTES == 0 && HEADER_BYTES <= static_cast<int>(LINE_BYTES));
+
+// One image in each slot, its header ending where its pixels begin, so each frame goes out in as few
+// writes as the pipe allows. The headers never change.
+alignas(LINE_BYTES) unsigned char ring[RING_IMAGES][SLOT_BYTES];
+
+unsigned char* image(long n)
+{
+    return ring[n % RING_IMAGES] + LINE_BYTES - HEADER_BYTES;
+}
+
+unsigned char* pixels(long n)
+{
+    return ring[n % RING_IMAGES] + LINE_BYTES;
+}
 
 std::mutex lock;
-std::condition_variable changed;
-// Under the lock: images queued and written so far (image n is in ring[n % RING_IMAGES]), whether the
-// writer is to stop once the ring is empty, whether it has stopped, and the error that stopped it.
+std::condition_variable to_writer;  // images to write, or closing
+std::condition_variable to_loop;    // room in the ring, or the writer stopped
+// Under the lock: images queued and written so far (image n is in slot n % RING_IMAGES), whether the
+// writer is to stop once the ring is empty, whether it has stopped and the error that stopped it, and
+// which of the two threads sleeps and is still to be woken: the other makes the system call only then.
 long queued = 0;
 long written = 0;
 bool closing = false;
 bool stopped = false;
 int failure = 0;
+bool writer_sleeps = false;
+bool loop_sleeps = false;
 
 enum class Writer { none, thread, loop };
 Writer writer = Writer::none;
 pthread_t writer_thread;
 
+// Called with the lock held, once there is room in the ring or the writer has stopped: a sleeping loop
+// is woken, once.
+void wake_loop()
+{
+    if (loop_sleeps) {
+        loop_sleeps = false;
+        to_loop.notify_one();
+    }
+}
+
 void* write_images(void*)
 {
     std::unique_lock<std::mutex> held(lock);
     for (;;) {
-        changed.wait(held, [] { return written < queued || closing; });
-        if (written == queued)
-            break;
-        const unsigned char* image = ring[written % RING_IMAGES];
+        if (written == queued) {
+            if (closing)
+                break;
+            writer_sleeps = true;
+            to_writer.wait(held, [] { return queued - written >= WAKE_AFTER || closing; });
+            continue;
+        }
+        const unsigned char* next = image(written);
         held.unlock();
         // 0, or the errno of the write that failed (EPIPE: the reader went away).
-        const int error = write_all(1, image, IMAGE_BYTES);
+        const int error = write_all(1, next, IMAGE_BYTES);
         held.lock();
         if (error != 0) {
             failure = error;
             break;
         }
         ++written;
-        changed.notify_all();
+        wake_loop();
     }
     stopped = true;
-    changed.notify_all();
+    wake_loop();
     return nullptr;
 }
 
@@ -84,17 +128,30 @@ void take_failure(std::unique_lock<std::mutex>& held)
     end_on_failure(error);
 }
 
-void fill_image(unsigned char* image, const FrameBuffer& frame)
+// `to` starts on a cache line. Its stores go around the cache where the machine has the instructions,
+// since the next to read them is the writer, on another core; they are fenced, as such stores are not
+// ordered with the lock that hands the image over.
+void invert_into(unsigned char* to, const FrameBuffer& frame)
 {
-    for (int i = 0; i < HEADER_BYTES; ++i)
-        image[i] = static_cast<unsigned char>(PBM_HEADER[i]);
+#if defined(__SSE2__)
+    const __m128i ones = _mm_set1_epi8(-1);
+    for (int i = 0; i < FRAME_BYTES; i += 16) {
+        const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(frame.bytes + i));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + i), _mm_xor_si128(bits, ones));
+    }
+    _mm_sfence();
+#else
     for (int i = 0; i < FRAME_BYTES; ++i)
-        image[HEADER_BYTES + i] = static_cast<unsigned char>(~frame.bytes[i]);
+        to[i] = static_cast<unsigned char>(~frame.bytes[i]);
+#endif
 }
 
 // The writer's signals are blocked from its start: they are the frame loop's, whose handlers put the terminal back.
 void start_writer()
 {
+    for (long n = 0; n < RING_IMAGES; ++n)
+        for (int i = 0; i < HEADER_BYTES; ++i)
+            image(n)[i] = static_cast<unsigned char>(PBM_HEADER[i]);
     closing = false;
     stopped = false;
     sigset_t all, before;
@@ -111,23 +168,30 @@ void stream_present(const FrameBuffer& frame)
     if (writer == Writer::none)
         start_writer();
     if (writer == Writer::loop) {
-        fill_image(ring[0], frame);
-        end_on_failure(write_all(1, ring[0], IMAGE_BYTES));
+        invert_into(pixels(0), frame);
+        end_on_failure(write_all(1, image(0), IMAGE_BYTES));
         return;
     }
     std::unique_lock<std::mutex> held(lock);
-    changed.wait(held, [] { return queued - written < RING_IMAGES || stopped; });
+    if (queued - written == RING_IMAGES && !stopped) {
+        loop_sleeps = true;
+        to_loop.wait(held, [] { return queued - written < RING_IMAGES || stopped; });
+    }
     if (stopped) {
         take_failure(held);
         return;
     }
-    unsigned char* image = ring[queued % RING_IMAGES];
+    const long n = queued;
     held.unlock();
-    fill_image(image, frame);
+    invert_into(pixels(n), frame);
     held.lock();
     ++queued;
+    const bool wake = writer_sleeps && queued - written >= WAKE_AFTER;
+    if (wake)
+        writer_sleeps = false;
     held.unlock();
-    changed.notify_all();
+    if (wake)
+        to_writer.notify_one();
 }
 
 void stream_finish()
@@ -137,8 +201,9 @@ void stream_finish()
     {
         const std::lock_guard<std::mutex> held(lock);
         closing = true;
+        writer_sleeps = false;
     }
-    changed.notify_all();
+    to_writer.notify_one();
     pthread_join(writer_thread, nullptr);
     writer = Writer::none;
     std::unique_lock<std::mutex> held(lock);
