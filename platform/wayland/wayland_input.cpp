@@ -1,8 +1,10 @@
-// Keys are told by their evdev codes, so no keymap is needed: its descriptor is closed as it comes.
-// Keys already down when the window gets the keyboard are not presses in it. Pointer positions are in
-// the logical pixels of the surface the pointer is on.
+// Keys are told by their keysyms in the keymap the compositor sends, with its modifiers. Keys already
+// down when the window gets the keyboard are not presses in it. Pointer positions are in the logical
+// pixels of the surface the pointer is on.
 #include "platform/wayland/wayland_input.h"
 #include "platform/wayland/key_codes.h"
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 
@@ -16,6 +18,7 @@ uint32_t seat_name = 0;
 wl_pointer* pointer = nullptr;
 wl_keyboard* keyboard = nullptr;
 wl_touch* touch = nullptr;
+KeyMeanings key_meanings;
 bool pressed = false;
 bool any_pressed = false;
 bool modifiers_known = false;
@@ -46,8 +49,20 @@ wl_surface* pointer_surface = nullptr;  // the surface the pointer is on, for it
 
 constexpr auto IGNORED = [](auto...) {};
 
-void on_keymap(void*, wl_keyboard*, uint32_t, int32_t fd, uint32_t)
+// A keymap that cannot be read, or one of another format, leaves the keys to their evdev codes: a PC
+// keyboard's modifiers and locks still do not end the run. A file shorter than it is said to be is not
+// read, since reading past its end would be a fatal signal.
+void on_keymap(void*, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size)
 {
+    key_meanings.forget_keymap();
+    struct stat file {};
+    if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && size > 0 && fstat(fd, &file) == 0 && file.st_size >= static_cast<off_t>(size)) {
+        void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (text != MAP_FAILED) {
+            key_meanings.read_keymap(static_cast<const char*>(text), size);
+            munmap(text, size);
+        }
+    }
     close(fd);
 }
 
@@ -56,7 +71,7 @@ void on_key(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t stat
     if (state != WL_KEYBOARD_KEY_STATE_PRESSED)
         return;
     any_pressed = true;
-    if (key_ends_the_run(key))
+    if (key_meanings.ends_the_run(key))
         pressed = true;
 }
 
@@ -67,12 +82,13 @@ void on_keyboard_enter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*)
 
 // A modifier key going down may come only as the new state of the modifiers (a virtual keyboard sends
 // it so); the state sent on entering is what was held before, no press in the program's surface.
-void on_modifiers(void*, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t, uint32_t, uint32_t)
+void on_modifiers(void*, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group)
 {
     if (modifiers_known && (depressed & ~depressed_modifiers) != 0)
         any_pressed = true;
     depressed_modifiers = depressed;
     modifiers_known = true;
+    key_meanings.set_modifiers(depressed, latched, locked, group);
 }
 
 const wl_keyboard_listener KEYBOARD_LISTENER = {on_keymap, on_keyboard_enter, IGNORED, on_key, on_modifiers, IGNORED};
@@ -144,6 +160,7 @@ void release_keyboard()
     else
         wl_keyboard_destroy(keyboard);
     keyboard = nullptr;
+    key_meanings.forget_keymap();
 }
 
 void on_capabilities(void*, wl_seat* from, uint32_t capabilities)
@@ -217,6 +234,7 @@ void destroy_input()
     release_touch();
     release_pointer();
     release_keyboard();
+    key_meanings.release();
     if (seat != nullptr) {
         if (wl_seat_get_version(seat) >= RELEASABLE_VERSION)
             wl_seat_release(seat);

@@ -1,7 +1,8 @@
 // The built program's own Wayland client on private headless compositors: on sway at output scales 1,
 // 2 and 3 (and with Xwayland there too, still natively) the output shows the stream's frames exactly in
 // device pixels, one per refresh; on kwin_wayland at scale 1.5 likewise; on weston, which gives it no
-// seat, it runs until standard input or a signal ends it. A key, the compositor's close and a lost
+// seat, it runs until standard input or a signal ends it. A key (told by its keysym, whichever key of
+// the keyboard it is on: lone modifiers and locks do not end it), the compositor's close and a lost
 // compositor end the run as they must; a window on a workspace not shown costs no CPU and still ends
 // at once on a key; its resident size, once every row of the picture has been drawn, and its threads
 // stay small.
@@ -34,6 +35,7 @@ constexpr int SIGNAL_STATUS = 128 + SIGTERM;
 constexpr int STREAM_FRAMES = 1500;   // more than the window shows before the last screenshot
 constexpr int REFRESH_HZ = 60;        // the headless output's refresh rate
 constexpr double PACE_SECONDS = 1.5;  // frames are counted over this long
+constexpr double STILL_RUNS_SECONDS = 1.5;  // a key that must not end the run has not ended it by then
 constexpr double MEASURE_SECONDS = 3;
 constexpr double HIDDEN_CPU_SHARE = 0.02;  // of one core, for a window shown nowhere
 // Twice the frame: each frame pixel is a 2 x 2 block, with no bars.
@@ -213,17 +215,31 @@ TEST_F(Wayland, ANewOutputModeOrScaleIsDrawnAgainInDevicePixels)
     }
 }
 
-TEST_F(Wayland, AKeyEndsTheRunWithStatusZeroButLoneModifiersDoNot)
+// wtype puts the keys it types on a keymap of its own, numbered from the first evdev code on (the PC's
+// Escape key), so only their keysyms tell them apart; its -M and -m send modifiers as the keyboard's
+// modifier state alone, as a compositor relays them.
+TEST_F(Wayland, AKeyEndsTheRunWithStatusZeroButLoneModifiersAndLocksDoNot)
 {
     start_compositor(false);
     auto program = start_program(on_output());
     sleep_seconds(0.3);
     ASSERT_FALSE(program->wait_for_exit(0)) << "ended before the key: " << read_file(file("errors"));
-    // wtype's virtual keyboard sends modifiers as the keyboard's modifier state, as a compositor relays them.
-    run_bash("env " + compositor->environment() + " wtype -s 300 -M shift -M ctrl -M alt -M logo -m logo -m alt -m ctrl -m shift 2>/dev/null");
-    EXPECT_FALSE(program->wait_for_exit(1)) << "lone modifiers ended the run";
+    for (const char* keys : {"-M shift -M ctrl -M alt -M logo -m logo -m alt -m ctrl -m shift", "-k Shift_L", "-k Control_L", "-k Alt_L",
+                             "-k Super_R", "-k ISO_Level3_Shift", "-k Caps_Lock", "-k Num_Lock", "-k Scroll_Lock"}) {
+        run_bash("env " + compositor->environment() + " wtype -s 300 " + keys + " 2>/dev/null");
+        ASSERT_FALSE(program->wait_for_exit(STILL_RUNS_SECONDS)) << "wtype " << keys << " ended the run";
+    }
     EXPECT_EQ(end_with_a_key(*program), 0);
     EXPECT_EQ(read_file(file("errors")), "");
+    program.reset();
+    // Whatever key of the keyboard it is on, as a user's remapped Caps Lock is.
+    for (const char* key : {"Escape", "a", "Return", "F1", "Menu"}) {
+        SCOPED_TRACE(key);
+        program = start_program(on_output());
+        EXPECT_EQ(end_with_keys(*program, [&] { compositor->press_key(key); }, END_SECONDS), 0);
+        EXPECT_EQ(read_file(file("errors")), "");
+        program.reset();
+    }
 }
 
 TEST_F(Wayland, TheCompositorClosingTheWindowEndsTheRunWithStatusZero)

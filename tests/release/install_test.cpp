@@ -217,7 +217,7 @@ TEST_F(Installed, TheDesktopEntrysCommandNeverWritesTheStreamToTheSessionsOutput
 TEST_F(Installed, TheDesktopEntrysCommandOpensTheWindowWhenTheSessionsOutputIsAFile)
 {
     if (!WINDOW_BUILT)
-        GTEST_SKIP() << "the program was built without the window (libx11-dev libxrandr-dev libwayland-dev wayland-protocols)";
+        GTEST_SKIP() << "the program was built without the window (libx11-dev libxrandr-dev libwayland-dev libxkbcommon-dev wayland-protocols)";
     for (const char* tool : {"Xvfb", "xdotool"}) {
         if (!have_command(tool))
             GTEST_SKIP() << tool << " is not installed";

@@ -2,11 +2,11 @@
 // overlay covers every output, one added while it runs too, with the stream's frames exactly at each
 // output's device resolution, drops an output that goes and covers it again when it comes back, and
 // shows at most 60 frames a second on a faster output; it ends with status 0 on any key (a lone Shift
-// too), a button, or a pointer movement beyond the jitter allowed, and not on a jitter. The wallpaper
-// shows the frames on the background layer, outlives input, ends quietly on its signals and costs
-// nothing under a full-screen window. -output picks one output; -window is a toplevel of its own; the
-// resident size for two outputs stays small; a lost compositor is one line. kwin_wayland checks a
-// fractional scale; weston, which has no layer shell, gets one line and status 1.
+// or Caps Lock too), a button, or a pointer movement beyond the jitter allowed, and not on a jitter.
+// The wallpaper shows the frames on the background layer, outlives input, ends quietly on its signals
+// and costs nothing under a full-screen window. -output picks one output; -window is a toplevel of its
+// own; the resident size for two outputs stays small; a lost compositor is one line. kwin_wayland
+// checks a fractional scale; weston, which has no layer shell, gets one line and status 1.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -286,6 +286,7 @@ TEST_P(OverlayInput, EndsTheRunWithStatusZeroOrNot)
 
 INSTANTIATE_TEST_SUITE_P(WaylandSaver, OverlayInput,
                          ::testing::Values(Input{"AKey", "-k space", "", true}, Input{"ALoneShift", "-M shift -m shift", "", true},
+                                           Input{"AShiftKey", "-k Shift_L", "", true}, Input{"ACapsLockKey", "-k Caps_Lock", "", true},
                                            Input{"APointerMovedFar", "", "move 1 1 move 30 20", true},
                                            Input{"AButton", "", "move 1 1 button", true},
                                            Input{"APointerJitter", "", "move 1 1 move 1 0 move 0 1 move -1 -1", false}),
@@ -382,8 +383,9 @@ TEST_F(WaylandSaver, OutputCoversOnlyThatOutputAndAnUnknownOneIsOneLine)
 
 TEST_F(WaylandSaver, ItsOwnWindowShowsTheFramesAndEndsOnAnyKeyOrItsClose)
 {
-    // A lone Shift ends it, as a key ends the X one; so does the compositor closing it.
-    for (const char* ending : {"shift", "kill"}) {
+    // A lone Shift ends it, as the modifiers' state or as a key, as a key ends the X one; so does the
+    // compositor closing it.
+    for (const char* ending : {"-M shift -m shift", "-k Shift_L", "kill"}) {
         SCOPED_TRACE(ending);
         start_compositor({{FIRST.width, FIRST.height, 1}});
         auto saver = start_saver("-window");
@@ -393,7 +395,7 @@ TEST_F(WaylandSaver, ItsOwnWindowShowsTheFramesAndEndsOnAnyKeyOrItsClose)
         if (std::string(ending) == "kill")
             ASSERT_EQ(compositor->command("'[app_id=\"attractor-saver\"] kill'"), 0);
         else
-            run_bash("env " + compositor->environment() + " wtype -s 300 -M shift -m shift 2>/dev/null");
+            run_bash("env " + compositor->environment() + " wtype -s 300 " + ending + " 2>/dev/null");
         EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 0);
         expect_quiet();
         saver.reset();
