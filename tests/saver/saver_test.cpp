@@ -273,9 +273,9 @@ TEST_F(GivenWindow, WakesOnceAFrame)
 // A server that stops taking requests (stopped outright here, as one swapped out or busy elsewhere is)
 // holds the module back at once: it sends at most the frame it is drawing and then waits, without
 // waking, where a module that sent its frames blindly would go on drawing 60 a second until its
-// socket was full (seconds of frames in a preview's small window, whose frames are small) and the
-// server would show them all at once when it went on. Then the frames come at their pace again, no
-// faster, and the module has not grown. At a full window's size too.
+// socket was full, and the server would show them all at once when it went on: about 30 frames in a
+// preview's small window, whose frames are small, and 7 in a full one, each frame a wake-up. Then the
+// frames come at their pace again, no faster, and the module has not grown.
 TEST_F(GivenWindow, AStoppedServerHoldsTheFramesBack)
 {
     constexpr double STOPPED_SECONDS = 2, MEASURED_SECONDS = 2, PER_SECOND = 60;
@@ -283,7 +283,7 @@ TEST_F(GivenWindow, AStoppedServerHoldsTheFramesBack)
     constexpr long MOST_WAKE_UPS_STOPPED = 3;
     constexpr long SPARE = 3;
     constexpr long MOST_GROWTH_KILOBYTES = 256;
-    for (const Area area : {Area{160, 120}, Area{1280, 960}}) {
+    for (const Area area : {Area{64, 48}, Area{1280, 960}}) {
         SCOPED_TRACE(std::to_string(area.width) + "x" + std::to_string(area.height));
         window->resize(area);
         auto saver = start_saver("-window-id " + window->hex());
