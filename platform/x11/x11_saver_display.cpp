@@ -1,9 +1,9 @@
 // The saver in an X window: each frame drawn and sent without waiting for the server, as the program's
 // window does, the window's news taken while the period is waited out, a new size or an expose drawing
 // the picture again at once. A receipt asked for as each pause ends comes back while the next frame is
-// computed and drawn, and the pause after that frame begins only once it has: at most the frame just
-// drawn is unseen by the server, so a slow server holds the saver back at once, and no round trip of
-// its own wakes it.
+// computed and drawn, and the pause after that frame begins only once it has: no pause begins with more
+// than the frame just drawn unseen by the server, so a slow server holds the saver back at once, and
+// no round trip of its own wakes it.
 #include "platform/x11/x11_saver_display.h"
 #include <X11/Xlib.h>
 #include "platform/shared/monotonic_clock.h"
