@@ -240,10 +240,13 @@ TEST_F(GivenWindow, ShowsAtMostOneFramePerPeriodAndKeepsAnimating)
     }
 }
 
-// How often the module wakes, as a user's tools see it (its voluntary context switches, from /proc):
-// once a frame, at the end of its pause, and not again for a round trip with the server. A quarter more
-// is allowed for receipts of frames that a loaded machine's server sends back only once the module
-// has begun its pause.
+// How often the module may wake a frame, as a user's tools see it (its voluntary context switches, from
+// /proc): once, at the end of its pause, and not again for a round trip with the server, which is two;
+// half again for the receipts of frames that the server of a loaded machine, two tests sharing two
+// cores, sends back only once the module has begun its pause (a fifth of them there).
+constexpr double WAKE_UPS_A_FRAME = 1.5;
+
+// Its wake-ups at the default pace, 60 frames a second, and at 10 a second.
 TEST_F(GivenWindow, WakesOnceAFrame)
 {
     constexpr double MEASURED_SECONDS = 3;
@@ -262,7 +265,7 @@ TEST_F(GivenWindow, WakesOnceAFrame)
         sleep_seconds(MEASURED_SECONDS);
         const long woken = wake_ups(saver->pid()) - before;
         const double elapsed = monotonic_seconds() - start;
-        EXPECT_LE(woken, static_cast<long>(pace.per_second * GENEROUS * elapsed) + SPARE) << "over " << elapsed << " s";
+        EXPECT_LE(woken, static_cast<long>(pace.per_second * WAKE_UPS_A_FRAME * elapsed) + SPARE) << "over " << elapsed << " s";
         EXPECT_GT(frame_shown_after(first, {1280, 960}), first);
         kill(saver->pid(), SIGTERM);
         EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 0);
@@ -303,7 +306,7 @@ TEST_F(GivenWindow, AStoppedServerHoldsTheFramesBack)
         sleep_seconds(MEASURED_SECONDS);
         const long woken = wake_ups(saver->pid()) - after;
         const double elapsed = monotonic_seconds() - start;
-        EXPECT_LE(woken, static_cast<long>(PER_SECOND * GENEROUS * elapsed) + SPARE) << "over " << elapsed << " s";
+        EXPECT_LE(woken, static_cast<long>(PER_SECOND * WAKE_UPS_A_FRAME * elapsed) + SPARE) << "over " << elapsed << " s";
         EXPECT_TRUE(window->moves(area)) << "the picture froze after the server went on";
         kill(saver->pid(), SIGTERM);
         EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 0);
