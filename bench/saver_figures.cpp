@@ -1,8 +1,7 @@
 // The screen saver where users feel it, on private Xvfb screens: the CPU time the module and the X server
 // use per second of animation at 1920 x 1080 and 3840 x 2160, how often the module wakes (its voluntary
-// context switches) and its resident memory, and the time
-// from `xscreensaver-command -activate` to the first frame on the screen under the real daemon, and from
-// `-deactivate` to the module's end.
+// context switches) and its resident memory, and the time from `xscreensaver-command -activate` to the
+// first frame on the screen under the real daemon, and from `-deactivate` to the module's end.
 // Usage: saver_figures [SECONDS]; prints a table; not part of `make test`.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
