@@ -1,7 +1,7 @@
 // The screen saver where users feel it, on private Xvfb screens: the CPU time the module and the X server
-// use per second of animation at 1920 x 1080 and 3840 x 2160, the module's resident memory, and the time
-// from `xscreensaver-command -activate` to the first frame on the screen under the real daemon, and from
-// `-deactivate` to the module's end.
+// use per second of animation at 1920 x 1080 and 3840 x 2160, how often the module wakes (its voluntary
+// context switches) and its resident memory, and the time from `xscreensaver-command -activate` to the
+// first frame on the screen under the real daemon, and from `-deactivate` to the module's end.
 // Usage: saver_figures [SECONDS]; prints a table; not part of `make test`.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -30,9 +30,11 @@ void cpu_per_second(int width, int height, double seconds)
     XServer server(width, height, dir);
     Background saver("env DISPLAY=" + server.display + " " + SAVER + " -root", dir);
     sleep_seconds(WARM_UP_SECONDS);
+    const long woken = wake_ups(saver.pid());
     const CpuShares shares = cpu_shares(saver.pid(), server.pid, seconds);
-    std::printf("| %d x %d | %.3f | %.3f | %.3f | %ld KB |\n", width, height, shares.program, shares.server, shares.program + shares.server,
-                resident_kilobytes(saver.pid()));
+    const double wake_ups_per_second = static_cast<double>(wake_ups(saver.pid()) - woken) / shares.wall;
+    std::printf("| %d x %d | %.3f | %.3f | %.3f | %.1f | %ld KB |\n", width, height, shares.program, shares.server,
+                shares.program + shares.server, wake_ups_per_second, resident_kilobytes(saver.pid()));
     kill(saver.pid(), SIGTERM);
     saver.wait_for_exit(5);
 }
@@ -102,7 +104,8 @@ void print_spread(const char* what, std::vector<double> times)
 int main(int argc, char** argv)
 {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 10;
-    std::printf("| screen | module, CPU s/s | Xvfb, CPU s/s | together | module's resident memory |\n|---|---|---|---|---|\n");
+    std::printf("| screen | module, CPU s/s | Xvfb, CPU s/s | together | module's wake-ups a second | module's resident memory |\n"
+                "|---|---|---|---|---|---|\n");
     for (const auto& [width, height] : {std::pair{1920, 1080}, std::pair{3840, 2160}})
         cpu_per_second(width, height, seconds);
     if (!have_screensaver_daemon()) {

@@ -1,6 +1,9 @@
-// The saver in an X window: each frame drawn, then sent and waited for, so frames never queue up
-// unseen in a slow server; the window's news taken while the period is waited out, a new size or an
-// expose drawing the picture again at once.
+// The saver in an X window: each frame drawn and sent without waiting for the server, as the program's
+// window does, the window's news taken while the period is waited out, a new size or an expose drawing
+// the picture again at once. A receipt asked for as each pause ends comes back while the next frame is
+// computed and drawn, and the pause after that frame begins only once it has: no pause begins with more
+// than the frame just drawn unseen by the server, so a slow server holds the saver back at once, and
+// no round trip of its own wakes it.
 #include "platform/x11/x11_saver_display.h"
 #include <X11/Xlib.h>
 #include "platform/shared/monotonic_clock.h"
@@ -13,6 +16,16 @@
 namespace {
 
 const Canvas* canvas = nullptr;
+uint32_t sent = 0;   // frames sent; the server's receipts count them too, modulo 2^32
+uint32_t asked = 0;  // what the latest receipt asked for counts
+
+void ask_for_the_frames_sent()
+{
+    if (asked == sent)
+        return;
+    ask_for_receipt(sent);
+    asked = sent;
+}
 
 void take_news()
 {
@@ -27,16 +40,31 @@ public:
         show_saver_window();
     }
 
+    // The next frame may be sent when the server has drawn every one before the last: a receipt that
+    // has not come back then is waited for, and where none was asked for (no pause between the frames,
+    // or one cut short by news at its end) it is asked for now.
+    bool ready() override
+    {
+        if (static_cast<uint32_t>(sent - frames_received()) <= 1)
+            return true;
+        ask_for_the_frames_sent();
+        return false;
+    }
+
     void draw(const FrameBuffer& frame) override
     {
         x11_draw(frame);
-        finish_drawing();
+        ++sent;
     }
 
+    // A receipt asked for when the pause is over comes back while the next frame is computed; one asked
+    // for along with the frame would come back into the pause and wake it.
     bool wait(int64_t deadline) override
     {
         if (wait_for_x11_events(canvas->connection, deadline))
             take_news();
+        if (monotonic_now() >= deadline)
+            ask_for_the_frames_sent();
         return true;
     }
 

@@ -18,6 +18,10 @@ Canvas canvas = {};
 bool own_window = false;
 bool ended = false;
 Atom delete_window = None;
+// An unmapped window of the saver's own that the receipts are sent to: an event sent to a window with
+// no mask goes to its creator alone, where one sent to the window drawn in would reach its owner too.
+Window receipts = None;
+uint32_t received = 0;
 
 [[noreturn]] void fail(const std::string& line)
 {
@@ -70,7 +74,11 @@ Canvas& open_saver_window(const X11SaverTarget& target)
     if (own_window)
         events |= KeyPressMask;
     XSelectInput(canvas.connection, canvas.window, events);
-    finish_drawing();
+    receipts = XCreateWindow(canvas.connection, DefaultRootWindow(canvas.connection), 0, 0, 1, 1, 0, CopyFromParent, InputOnly,
+                             CopyFromParent, 0, nullptr);
+    received = 0;
+    // A window that went before it was watched is told by the errors this round trip brings back.
+    XSync(canvas.connection, False);
     if (watched_window_gone())
         fail("no window " + hex(canvas.window) + " on the display");
     return canvas;
@@ -108,7 +116,9 @@ bool take_window_events()
             ended = true;
             break;
         case ClientMessage:
-            if (own_window && static_cast<Atom>(event.xclient.data.l[0]) == delete_window)
+            if (event.xclient.window == receipts)
+                received = static_cast<uint32_t>(event.xclient.data.l[0]);
+            else if (own_window && static_cast<Atom>(event.xclient.data.l[0]) == delete_window)
                 ended = true;
             break;
         default:
@@ -123,9 +133,20 @@ bool window_ended()
     return ended || watched_window_gone();
 }
 
-void finish_drawing()
+void ask_for_receipt(uint32_t frames)
 {
-    XSync(canvas.connection, False);
+    XEvent receipt = {};
+    receipt.xclient.type = ClientMessage;
+    receipt.xclient.window = receipts;
+    receipt.xclient.format = 32;
+    receipt.xclient.data.l[0] = static_cast<long>(frames);
+    XSendEvent(canvas.connection, receipts, False, NoEventMask, &receipt);
+    XFlush(canvas.connection);
+}
+
+uint32_t frames_received()
+{
+    return received;
 }
 
 void close_saver_window()

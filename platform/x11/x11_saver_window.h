@@ -1,7 +1,8 @@
 // The X window a screen saver draws in: given, the root window, or one of its own; and the news about
-// it: a new size, an expose, its end.
+// it: a new size, an expose, its end, and the server's receipts for the frames sent.
 #pragma once
 #include <X11/Xlib.h>
+#include <cstdint>
 #include "platform/x11/x11_saver_display.h"
 
 // Where the frames are drawn (platform/x11/x11_drawing.h draws them), and the window's size as last told.
@@ -23,7 +24,10 @@ bool take_window_events();
 // The window was destroyed, closed with its close button, or (one of the saver's own) got a key.
 bool window_ended();
 
-// Sends what was drawn and waits until the server has done it, so frames never queue up unseen.
-void finish_drawing();
+// Asks the server to answer, once it has carried out everything sent before, that `frames` frames
+// were sent: the answer comes back among the window's events, so nothing waits for it here.
+void ask_for_receipt(uint32_t frames);
+// The count in the latest answer take_window_events took; 0 before the first.
+uint32_t frames_received();
 
 void close_saver_window();

@@ -4,6 +4,7 @@
 // its pace, also under a storm of mode changes.
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <signal.h>
 #include <algorithm>
 #include <atomic>
@@ -14,6 +15,7 @@
 #include <thread>
 #include <vector>
 #include "tests/support/background.h"
+#include "tests/support/cpu_and_memory.h"
 #include "tests/support/deadline.h"
 #include "tests/support/dummy_monitors.h"
 #include "tests/support/mode_storm.h"
@@ -141,6 +143,23 @@ public:
         std::snprintf(text, sizeof text, "0x%lx", window);
         return text;
     }
+    // The window's pixels, top left `area` of it, as the test's connection reads them.
+    std::string pixels(const Area& area) const
+    {
+        XImage* image = XGetImage(connection, window, 0, 0, static_cast<unsigned>(area.width), static_cast<unsigned>(area.height),
+                                  AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return "";
+        std::string bytes(image->data, static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(area.height));
+        XDestroyImage(image);
+        return bytes;
+    }
+    // The picture in `area` changes before the tests' deadline.
+    bool moves(const Area& area) const
+    {
+        const std::string before = pixels(area);
+        return wait_until([&] { return pixels(area) != before; });
+    }
 
     Display* connection = nullptr;
     Window window = 0;
@@ -215,6 +234,80 @@ TEST_F(GivenWindow, ShowsAtMostOneFramePerPeriodAndKeepsAnimating)
         SCOPED_TRACE(pace.arguments);
         auto saver = start_saver(std::string(pace.arguments) + " -window-id " + window->hex());
         expect_paced([&](int after) { return frame_shown_after(after, {1280, 960}); }, pace.per_second, 1.5);
+        kill(saver->pid(), SIGTERM);
+        EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 0);
+        expect_quiet();
+    }
+}
+
+// How often the module may wake a frame, as a user's tools see it (its voluntary context switches, from
+// /proc): once, at the end of its pause, and not again for a round trip with the server, which is two;
+// half again for the receipts of frames that the server of a loaded machine, two tests sharing two
+// cores, sends back only once the module has begun its pause (a fifth of them there).
+constexpr double WAKE_UPS_A_FRAME = 1.5;
+
+// Its wake-ups at the default pace, 60 frames a second, and at 10 a second.
+TEST_F(GivenWindow, WakesOnceAFrame)
+{
+    constexpr double MEASURED_SECONDS = 3;
+    constexpr long SPARE = 3;
+    struct Case {
+        const char* arguments;
+        double per_second;
+    };
+    for (const Case& pace : {Case{"", 60}, Case{"-delay 100000", 10}}) {
+        SCOPED_TRACE(pace.arguments);
+        auto saver = start_saver(std::string(pace.arguments) + " -window-id " + window->hex());
+        const int first = frame_shown_after(0, {1280, 960});
+        ASSERT_GT(first, 0);
+        const long before = wake_ups(saver->pid());
+        const double start = monotonic_seconds();
+        sleep_seconds(MEASURED_SECONDS);
+        const long woken = wake_ups(saver->pid()) - before;
+        const double elapsed = monotonic_seconds() - start;
+        EXPECT_LE(woken, static_cast<long>(pace.per_second * WAKE_UPS_A_FRAME * elapsed) + SPARE) << "over " << elapsed << " s";
+        EXPECT_GT(frame_shown_after(first, {1280, 960}), first);
+        kill(saver->pid(), SIGTERM);
+        EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 0);
+        expect_quiet();
+    }
+}
+
+// A server that stops taking requests (stopped outright here, as one swapped out or busy elsewhere is)
+// holds the module back at once: it sends at most the frame it is drawing and then waits, without
+// waking, where a module that sent its frames blindly would go on drawing 60 a second until its
+// socket was full, and the server would show them all at once when it went on: about 30 frames in a
+// preview's small window, whose frames are small, and 7 in a full one, each frame a wake-up. Then the
+// frames come at their pace again, no faster, and the module has not grown.
+TEST_F(GivenWindow, AStoppedServerHoldsTheFramesBack)
+{
+    constexpr double STOPPED_SECONDS = 2, MEASURED_SECONDS = 2, PER_SECOND = 60;
+    // The end of the pause it was in, the frame it then drew, and the wait for that frame's receipt.
+    constexpr long MOST_WAKE_UPS_STOPPED = 3;
+    constexpr long SPARE = 3;
+    constexpr long MOST_GROWTH_KILOBYTES = 256;
+    for (const Area area : {Area{64, 48}, Area{1280, 960}}) {
+        SCOPED_TRACE(std::to_string(area.width) + "x" + std::to_string(area.height));
+        window->resize(area);
+        auto saver = start_saver("-window-id " + window->hex());
+        // Moving twice: the first change may be the blank frame.
+        ASSERT_TRUE(window->moves(area) && window->moves(area)) << "the picture does not move";
+        const long resident = resident_kilobytes(saver->pid());
+        const long before = wake_ups(saver->pid());
+        kill(server->pid, SIGSTOP);
+        sleep_seconds(STOPPED_SECONDS);
+        const long woken_stopped = wake_ups(saver->pid()) - before;
+        const long grown = resident_kilobytes(saver->pid()) - resident;
+        kill(server->pid, SIGCONT);
+        EXPECT_LE(woken_stopped, MOST_WAKE_UPS_STOPPED) << "the module went on drawing into the stopped server";
+        EXPECT_LE(grown, MOST_GROWTH_KILOBYTES);
+        const long after = wake_ups(saver->pid());
+        const double start = monotonic_seconds();
+        sleep_seconds(MEASURED_SECONDS);
+        const long woken = wake_ups(saver->pid()) - after;
+        const double elapsed = monotonic_seconds() - start;
+        EXPECT_LE(woken, static_cast<long>(PER_SECOND * WAKE_UPS_A_FRAME * elapsed) + SPARE) << "over " << elapsed << " s";
+        EXPECT_TRUE(window->moves(area)) << "the picture froze after the server went on";
         kill(saver->pid(), SIGTERM);
         EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 0);
         expect_quiet();

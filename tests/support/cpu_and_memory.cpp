@@ -1,4 +1,5 @@
-// Read from /proc/PID/stat (the CPU times) and /proc/PID/status (the resident size, the threads).
+// Read from /proc/PID/stat (the CPU times) and /proc/PID/status (the resident size, the threads, the
+// wake-ups).
 #include "tests/support/cpu_and_memory.h"
 #include <unistd.h>
 #include <cstdlib>
@@ -56,6 +57,11 @@ long resident_kilobytes(int pid)
 int thread_count(int pid)
 {
     return static_cast<int>(status_field(pid, "Threads"));
+}
+
+long wake_ups(int pid)
+{
+    return status_field(pid, "voluntary_ctxt_switches");
 }
 
 std::optional<SettledResident> settled_resident(Background& program)
