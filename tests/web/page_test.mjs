@@ -497,7 +497,7 @@ const CASES = {
   },
 
   // axe-core finds no violation of its rules, while the animation runs, once it has ended and when it cannot run;
-  // the page's main landmark, its one heading and every part of it being in a landmark among what it checked.
+  // the page's main landmark, its one heading and everything in it being in a landmark among what it checked.
   // The heading is for screen readers only: it takes a pixel at most, so nothing new shows around the picture.
   async noAccessibilityFindings(open) {
     const axe = await loadAxe();
