@@ -36,7 +36,8 @@ std::vector<std::string> installed_files(const InstalledParts& parts)
             files.push_back(std::string("share/attractor/dos/") + name);
     }
     if (parts.web) {
-        for (const char* name : {"index.html", "page.css", "favicon.svg", "attractor.js", "attractor.wasm"})
+        for (const char* name : {"index.html", "page.css", "favicon.svg", "manifest.webmanifest", "attractor-192.png",
+                                 "attractor-512.png", "sw.js", "attractor.js", "attractor.wasm"})
             files.push_back(std::string("share/attractor/web/") + name);
     }
     return files;

@@ -49,7 +49,8 @@ const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length 
 
 const playwright = await loadPlaywright();
 const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'attractor-chromium-'));
-const browser = await launchBrowser(playwright, userDataDir);
+// Every load over the network: the service worker would answer the loads after the first from its cache.
+const browser = await launchBrowser(playwright, userDataDir, { serviceWorkers: 'block' });
 try {
   for (const withPreload of [true, false]) {
     const served = await slowServer(withPreload);

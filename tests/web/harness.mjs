@@ -39,8 +39,24 @@ export async function loadPlaywright() {
   }
 }
 
+// axe-core, whose `source` is run in a page to check it.
+export async function loadAxe() {
+  try {
+    return (await import('axe-core')).default;
+  } catch {
+    skip('axe-core is not installed: run npm ci in tests/web');
+  }
+}
+
+// Stops serving: no new connection, and the open ones (a browser keeps them alive) closed, as a server gone away.
+export function stopServing(server) {
+  const closed = new Promise((resolve) => server.close(resolve));
+  server.closeAllConnections();
+  return closed;
+}
+
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css',
-                '.svg': 'image/svg+xml' };
+                '.svg': 'image/svg+xml', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
 
 // Serves the folder's files on a free port of 127.0.0.1, each response with the given headers besides its type;
 // resolves to the server, the page's address and the list of paths asked for, in order.

@@ -2,14 +2,15 @@
 // The canvas must show the Linux stream's frames for the same seed, one frame per animation frame and at most
 // 60 a second; a keystroke (not a lone modifier) or a tap in full screen ends the run with the text screen; a
 // click asks for full screen and does not end it; the page works under a strict Content-Security-Policy and says
-// why when it cannot run; the console stays clean.
+// why when it cannot run; it is installable, works offline after its first visit and takes a new version when one
+// is served; axe-core finds nothing in it; the console stays clean.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { frameHash, freezeClockScript, launchBrowser, loadPlaywright, pngToFrame, pngToGrey, serveFolder, streamFrames,
-         watchConsole } from './harness.mjs';
+import { deadlineMilliseconds, frameHash, freezeClockScript, launchBrowser, loadAxe, loadPlaywright, pngToFrame,
+         pngToGrey, serveFolder, stopServing, streamFrames, watchConsole } from './harness.mjs';
 
 const [caseName, webDir, attractor] = process.argv.slice(2);
 
@@ -17,6 +18,10 @@ const [caseName, webDir, attractor] = process.argv.slice(2);
 const STRICT_POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
 const END_TEXT = 'The animation has ended. Reload the page to start it again.';
 const VIEWPORT = { width: 1280, height: 960 };
+// The version the build writes into the service worker, whose cache is named by it: CHANGELOG.md's newest entry's.
+const VERSION = /^## ([0-9][^ ]*) /m.exec(fs.readFileSync(new URL('../../CHANGELOG.md', import.meta.url), 'utf8'))[1];
+// The files the page itself asks for, each to be fetched from the server once on the first visit.
+const PAGE_FILES = ['/index.html', '/page.css', '/attractor.js', '/attractor.wasm'];
 // The test's own view of the page: a count of animation frames, and at each putImageData the count it was made
 // in, when, and how long after that animation frame's first callback.
 const COUNT_PRESENTS = `
@@ -143,6 +148,50 @@ async function endedAfterAFrame(page, seed, what) {
   assert.ok((await canvasFrame(page)).equals(frames[count - 1]),
             `${what}: the last frame put is not frame ${count - 1}`);
   return count;
+}
+
+// The paths the service worker is to keep: every file of the built folder, the page under the folder's address
+// rather than as index.html, and the worker itself left to the browser.
+function keptPaths(folder) {
+  const names = fs.readdirSync(folder).filter((name) => name !== 'index.html' && name !== 'sw.js');
+  return ['/', ...names.map((name) => `/${name}`)].sort();
+}
+
+// The page's caches, by name, each as the sorted paths it holds.
+const cachesOf = (page) => page.evaluate(async () => {
+  const kept = {};
+  for (const name of await caches.keys())
+    kept[name] = (await (await caches.open(name)).keys()).map((request) => new URL(request.url).pathname).sort();
+  return kept;
+});
+
+// Until an asynchronous test inside the page holds (waitForFunction takes the promise it returns for true),
+// asking again every POLL_MS, for at most the tests' deadline.
+const POLL_MS = 50;
+async function untilInPage(page, what, test, arg) {
+  const deadline = Date.now() + deadlineMilliseconds();
+  while (!await page.evaluate(test, arg)) {
+    assert.ok(Date.now() < deadline, `still not ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, POLL_MS));
+  }
+}
+
+// Until the page's service worker is installed and in charge of the folder.
+const workerActivated = (page) => untilInPage(page, 'an active service worker',
+  async () => (await navigator.serviceWorker.getRegistration())?.active?.state === 'activated');
+
+// Frames put after a (re)load are the stream's for the seed, in order, from its blank frame on.
+async function showsTheStream(page, seed, what) {
+  await waitForPresents(page, 10);
+  const hashes = await page.evaluate(() => window.__hashes);
+  const stream = (await streamFrames(attractor, seed, hashes.length)).map(frameHash);
+  assert.deepEqual(hashes, stream, `${what}: the frames put are not the stream's`);
+}
+
+// A PNG's width and height, from its header.
+function pngSize(bytes) {
+  assert.ok(bytes.subarray(0, 8).equals(Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a])), 'not a PNG');
+  return { width: bytes.readUInt32BE(16), height: bytes.readUInt32BE(20) };
 }
 
 // The page's line that says why it cannot run.
@@ -346,10 +395,138 @@ const CASES = {
     assert.ok(index >= before - 3 && index <= after - 1 && index >= 1,
               `the screenshot is frame ${index}, while frames ${before - 1} to ${after - 1} were presented`);
     assert.deepEqual(await page.evaluate(() => window.__violations), [], 'the policy refused something');
-    for (const file of ['/index.html', '/page.css', '/attractor.js', '/attractor.wasm'])
+    for (const file of PAGE_FILES)
       assert.equal(requests.filter((name) => name === file).length, 1, `${file} asked for ${requests.join(' ')}`);
     await page.evaluate(() => document.body.setAttribute('style', 'outline: 1px solid red'));
     await page.waitForFunction(() => window.__violations.length > 0);
+  },
+
+  // Installable: the manifest the page links to names it, starts it full screen on black at the page's own
+  // address, and has the icons of 192 and 512 pixels, which are the program's icon (black corners, a lit figure).
+  // Chromium reads the manifest without an error and finds nothing keeping the page from being installed.
+  async installableWithItsManifest(open, { url }) {
+    const page = await open({ seed: 2026, viewport: VIEWPORT });
+    await waitForPresents(page, 2);
+    const address = await page.evaluate(() => document.querySelector('link[rel="manifest"]')?.href);
+    assert.ok(address, 'the page links to no manifest');
+    const answer = await fetch(address);
+    assert.equal(answer.status, 200, address);
+    const manifest = await answer.json();
+    assert.equal(manifest.name, 'attractor');
+    assert.equal(manifest.display, 'fullscreen');
+    assert.equal(manifest.background_color, '#000000');
+    assert.equal(manifest.theme_color, '#000000');
+    const start = new URL(manifest.start_url, address).href;
+    assert.equal(start, url, 'the manifest starts another page');
+    assert.equal(await (await fetch(start)).text(), fs.readFileSync(path.join(webDir, 'index.html'), 'utf8'));
+    for (const side of [192, 512]) {
+      const icon = manifest.icons.find((entry) => entry.sizes === `${side}x${side}`);
+      assert.ok(icon, `no icon of ${side} pixels`);
+      assert.equal(icon.type, 'image/png', `the icon of ${side}`);
+      const png = Buffer.from(await (await fetch(new URL(icon.src, address))).arrayBuffer());
+      assert.deepEqual(pngSize(png), { width: side, height: side }, `the icon of ${side}`);
+      const grey = pngToGrey(png, side, side);
+      for (const corner of [0, side - 1, side * (side - 1), side * side - 1])
+        assert.equal(grey[corner], 0, `the icon of ${side}: a corner is not black`);
+      assert.ok(grey.filter((level) => level > 128).length > side * side / 50, `the icon of ${side} is dark`);
+    }
+    const devtools = await page.context().newCDPSession(page);
+    const { errors } = await devtools.send('Page.getAppManifest');
+    assert.deepEqual(errors, [], 'Chromium found the manifest wrong');
+    const { installabilityErrors } = await devtools.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, [], 'Chromium would not install the page');
+  },
+
+  // Served under the strict policy, the first visit has the service worker keep every file of the folder in the
+  // version's cache, taken from what the page fetched rather than asked for again. With the server gone, the page
+  // still loads and shows the stream's frames, under either of its addresses; the policy refused nothing.
+  async worksOfflineAfterItsFirstVisit(open) {
+    const { server, url, requests } = await serveFolder(webDir, { 'Content-Security-Policy': STRICT_POLICY });
+    const page = await open({ seed: 2026, viewport: VIEWPORT, url, script: WATCH_VIOLATIONS + RECORD_FRAMES });
+    await waitForPresents(page, 5);
+    await workerActivated(page);
+    assert.deepEqual(await cachesOf(page), { [`attractor-${VERSION}`]: keptPaths(webDir) });
+    for (const file of PAGE_FILES)
+      assert.equal(requests.filter((name) => name === file).length, 1, `${file} asked for ${requests.join(' ')}`);
+    await stopServing(server);
+    await page.reload();
+    await showsTheStream(page, 2026, 'reloaded offline');
+    const other = await open({ seed: 21, viewport: VIEWPORT, url: `${url}index.html`,
+                               script: WATCH_VIOLATIONS + RECORD_FRAMES });
+    await showsTheStream(other, 21, 'index.html opened offline');
+    for (const opened of [page, other])
+      assert.deepEqual(await opened.evaluate(() => window.__violations), [], 'the policy refused something');
+  },
+
+  // A new version served (its sw.js, with another version in it, and a changed file) is taken when the page is
+  // next opened: its cache, asked of the server anew, replaces the old version's, and offline the page is the
+  // new version's.
+  async aNewVersionServedReplacesTheCache(open) {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'attractor-web-'));
+    fs.cpSync(webDir, folder, { recursive: true });
+    const { server, url, requests } = await serveFolder(folder, { 'Content-Security-Policy': STRICT_POLICY });
+    try {
+      const page = await open({ seed: 3, viewport: VIEWPORT, url, script: RECORD_FRAMES });
+      await waitForPresents(page, 5);
+      await workerActivated(page);
+      assert.deepEqual(await cachesOf(page), { [`attractor-${VERSION}`]: keptPaths(folder) });
+
+      const next = `${VERSION}.1`;
+      const worker = fs.readFileSync(path.join(folder, 'sw.js'), 'utf8');
+      assert.ok(worker.includes(VERSION), `sw.js does not name version ${VERSION}`);
+      fs.writeFileSync(path.join(folder, 'sw.js'), worker.replaceAll(VERSION, next));
+      const mark = '/* the next version */\n';
+      fs.appendFileSync(path.join(folder, 'page.css'), mark);
+      const asked = requests.length;
+      await page.reload();
+      await untilInPage(page, `the cache of version ${next} alone`,
+                        async (name) => (await caches.keys()).join() === name, `attractor-${next}`);
+      assert.deepEqual(await cachesOf(page), { [`attractor-${next}`]: keptPaths(folder) });
+      const newly = requests.slice(asked);
+      for (const file of PAGE_FILES)
+        assert.ok(newly.includes(file), `${file} not asked for again: ${newly.join(' ')}`);
+
+      await stopServing(server);
+      await page.reload();
+      await showsTheStream(page, 3, 'the new version offline');
+      assert.ok((await page.evaluate(() => fetch('page.css').then((answer) => answer.text()))).endsWith(mark),
+                'offline, page.css is the old version\'s');
+    } finally {
+      fs.rmSync(folder, { recursive: true, force: true });
+    }
+  },
+
+  // axe-core finds no violation of its rules, while the animation runs, once it has ended and when it cannot run;
+  // the page's main landmark, its one heading and everything in it being in a landmark among what it checked.
+  // The heading is for screen readers only: it takes a pixel at most, so nothing new shows around the picture.
+  async noAccessibilityFindings(open) {
+    const axe = await loadAxe();
+    const states = [
+      { state: 'the animation running', reach: (page) => waitForPresents(page, 10) },
+      { state: 'the run ended', reach: async (page) => {
+        await waitForPresents(page, 5);
+        await page.keyboard.press('x');
+        await endedShown(page);
+      } },
+      { state: 'no WebAssembly', script: 'delete window.WebAssembly;', reach: cannotRunLine },
+    ];
+    for (const { state, script, reach } of states) {
+      const page = await open({ seed: 2026, viewport: VIEWPORT, script });
+      await reach(page);
+      await page.evaluate(axe.source);
+      const { violations, passes } = await page.evaluate(() => window.axe.run());
+      assert.deepEqual(violations.map(({ id, nodes }) => `${id}: ${nodes.map((node) => node.target).join(', ')}`), [],
+                       `with ${state}`);
+      for (const rule of ['landmark-one-main', 'page-has-heading-one', 'region'])
+        assert.ok(passes.some(({ id }) => id === rule), `with ${state}: ${rule} was not checked`);
+      const heading = page.getByRole('main').getByRole('heading', { level: 1, name: 'attractor' });
+      const box = await heading.boundingBox();
+      assert.ok(box.width <= 1 && box.height <= 1, `with ${state}: the heading shows (${JSON.stringify(box)})`);
+      if (state === 'the animation running')
+        await runGoesOn(page, 5, 'the check');
+      console.log(`with ${state}: ${passes.length} of axe-core's rules passed, none violated`);
+      await page.close();
+    }
   },
 
   // Without JavaScript, the page says what it needs.
@@ -445,7 +622,9 @@ const SETUP = {
   underAStrictPolicy: { headers: { 'Content-Security-Policy': STRICT_POLICY },
                         expected: [/Applying inline style violates the following Content Security Policy/] },
   withoutJavaScriptThePageSaysSo: { context: { javaScriptEnabled: false } },
-  whereTheModuleCannotRunThePageSaysWhy: { expected: [/./] },
+  // Its routes stand in for the server, which a service worker answering from its cache would bypass.
+  noAccessibilityFindings: { expected: [/no native wasm support detected/, /WebAssembly is not defined/] },
+  whereTheModuleCannotRunThePageSaysWhy: { context: { serviceWorkers: 'block' }, expected: [/./] },
 };
 
 async function main() {
