@@ -17,6 +17,7 @@ ExternalProject_Add(windows
   BINARY_DIR ${WINDOWS_BUILD_DIR}
   CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/platform/windows/mingw-w64.cmake
              -DCMAKE_BUILD_TYPE=Release
+             -DHOST_CXX=${CMAKE_CXX_COMPILER}
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
   USES_TERMINAL_BUILD ON)
