@@ -271,7 +271,7 @@ TEST(WindowsPrograms, AreSixtyFourBitWindowsProgramsThatNeedOnlySystemDlls)
 
 // What Explorer shows of each program and what Windows reads before it starts, read back by windres: the
 // project's icon in every size, the version information with the build's version, and a manifest that
-// runs it as its invoker, per-monitor DPI aware, on Windows 7 to 11.
+// runs it as its invoker, per-monitor DPI aware, on Windows 7 to 11, in well-formed XML.
 TEST(WindowsPrograms, CarryTheIconTheVersionAndTheManifest)
 {
     if (!WINDOWS_PROGRAMS_BUILT)
@@ -290,6 +290,8 @@ TEST(WindowsPrograms, CarryTheIconTheVersionAndTheManifest)
     TempDir dir;
     for (const Program& program : programs) {
         SCOPED_TRACE(program.path);
+        std::string description = program.description;
+        std::erase(description, ' ');
         const std::string rc = dir.path + "/" + program.file_name + ".rc";
         ASSERT_EQ(run_bash("x86_64-w64-mingw32-windres -i " + program.path + " -O rc -o " + rc), 0);
         ASSERT_EQ(run_bash("tr -d ' \t' < " + rc + " > " + rc + ".packed"), 0);
@@ -311,15 +313,12 @@ TEST(WindowsPrograms, CarryTheIconTheVersionAndTheManifest)
               "VALUE\"ProductVersion\",\"" + version + "\"", std::string("VALUE\"ProductName\",\"attractor\""),
               "VALUE\"OriginalFilename\",\"" + program.file_name + "\"",
               std::string("VALUE\"LegalCopyright\",\"Copyright2026theattractorauthors,undertheMITlicence\""),
-              "VALUE\"FileDescription\",\"" + [&] {
-                  std::string packed = program.description;
-                  std::erase(packed, ' ');
-                  return packed;
-              }() + "\""})
+              "VALUE\"FileDescription\",\"" + description + "\""})
             EXPECT_NE(text.find(line + "\n"), std::string::npos) << "the version information lacks " << line;
         // The manifest, id 1, its XML as windres prints it: each line a string, each quote doubled.
         for (const std::string& part :
-             {std::string("124/*RT_MANIFEST*/"), std::string("<requestedExecutionLevellevel=\"\"asInvoker\"\""),
+             {std::string("124/*RT_MANIFEST*/"), "name=\"\"attractor\"\"version=\"\"" + numbers + ".0\"\"",
+              std::string("<requestedExecutionLevellevel=\"\"asInvoker\"\""),
               std::string(">true/pm</dpiAware>"), std::string(">PerMonitorV2</dpiAwareness>"),
               std::string("<supportedOSId=\"\"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}\"\"/>"),   // 7
               std::string("<supportedOSId=\"\"{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}\"\"/>"),   // 8
@@ -327,6 +326,10 @@ TEST(WindowsPrograms, CarryTheIconTheVersionAndTheManifest)
               std::string("<supportedOSId=\"\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"\"/>")})  // 10 and 11
             EXPECT_NE(text.find(part), std::string::npos) << "the manifest lacks " << part;
     }
+    // Windows does not start a program whose manifest is not well-formed XML.
+    if (run_bash("command -v python3 > /dev/null") != 0)
+        GTEST_SKIP() << "python3 is not installed: the manifest's XML is not checked";
+    EXPECT_EQ(run_bash("python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' " + BUILD + "/attractor.manifest"), 0);
 }
 
 TEST_F(Windows, TheStreamIsTheLinuxProgramsByteForByte)
