@@ -253,7 +253,8 @@ protected:
 };
 
 // What Explorer and a fresh Windows need: 64-bit programs of the windows subsystem (no console window
-// opens), importing only DLLs that every Windows has, so nothing has to lie beside them.
+// opens), importing only DLLs that every Windows has, so nothing has to lie beside them; with no time
+// stamp of their build, so that every build gives the same bytes.
 TEST(WindowsPrograms, AreSixtyFourBitWindowsProgramsThatNeedOnlySystemDlls)
 {
     if (!WINDOWS_PROGRAMS_BUILT)
@@ -261,11 +262,11 @@ TEST(WindowsPrograms, AreSixtyFourBitWindowsProgramsThatNeedOnlySystemDlls)
     TempDir dir;
     for (const std::string& program : {EXE, SCR}) {
         SCOPED_TRACE(program);
-        ASSERT_EQ(run_bash("x86_64-w64-mingw32-objdump -p " + program + " > " + dir.path + "/headers"), 0);
-        ASSERT_EQ(run_bash("grep -E '^Magic|^Subsystem|DLL Name' " + dir.path + "/headers | tr -s ' \t' ' ' | LC_ALL=C sort > " + dir.path + "/lines"), 0);
+        ASSERT_EQ(run_bash("TZ=UTC x86_64-w64-mingw32-objdump -p " + program + " > " + dir.path + "/headers"), 0);
+        ASSERT_EQ(run_bash("grep -E '^Magic|^Subsystem|^Time/Date|DLL Name' " + dir.path + "/headers | tr -s ' \t' ' ' | LC_ALL=C sort > " + dir.path + "/lines"), 0);
         EXPECT_EQ(read_file(dir.path + "/lines"),
                   " DLL Name: GDI32.dll\n DLL Name: KERNEL32.dll\n DLL Name: USER32.dll\n DLL Name: WINMM.dll\n DLL Name: msvcrt.dll\n"
-                  "Magic 020b (PE32+)\nSubsystem 00000002 (Windows GUI)\n");
+                  "Magic 020b (PE32+)\nSubsystem 00000002 (Windows GUI)\nTime/Date Thu Jan 1 00:00:00 1970\n");
     }
 }
 
