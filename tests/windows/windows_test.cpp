@@ -317,7 +317,7 @@ TEST(WindowsPrograms, CarryTheIconTheVersionAndTheManifest)
               "VALUE\"FileDescription\",\"" + description + "\""})
             EXPECT_NE(text.find(line + "\n"), std::string::npos) << "the version information lacks " << line;
         // The manifest, id 1, its XML as windres prints it: each line a string, each quote doubled.
-        for (const std::string& part :
+        for (const std::string& piece :
              {std::string("124/*RT_MANIFEST*/"), "name=\"\"attractor\"\"version=\"\"" + numbers + ".0\"\"",
               std::string("<requestedExecutionLevellevel=\"\"asInvoker\"\""),
               std::string(">true/pm</dpiAware>"), std::string(">PerMonitorV2</dpiAwareness>"),
@@ -325,7 +325,7 @@ TEST(WindowsPrograms, CarryTheIconTheVersionAndTheManifest)
               std::string("<supportedOSId=\"\"{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}\"\"/>"),   // 8
               std::string("<supportedOSId=\"\"{1f676c76-80e1-4239-95bb-83d0f6d0da78}\"\"/>"),   // 8.1
               std::string("<supportedOSId=\"\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"\"/>")})  // 10 and 11
-            EXPECT_NE(text.find(part), std::string::npos) << "the manifest lacks " << part;
+            EXPECT_NE(text.find(piece), std::string::npos) << "the manifest lacks " << piece;
     }
     // Windows does not start a program whose manifest is not well-formed XML.
     if (run_bash("command -v python3 > /dev/null") != 0)
