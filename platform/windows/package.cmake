@@ -13,7 +13,7 @@ set(PACKAGE_FILES $<TARGET_FILE:attractor> $<TARGET_FILE:attractor_saver> ${READ
 add_custom_command(OUTPUT ${PACKAGE_ZIP}
   COMMAND ${CMAKE_COMMAND} "-DFILES=${PACKAGE_FILES}" -DFOLDER=${PACKAGE_DIR} -DNAME=${PACKAGE_NAME} -DZIP=${PACKAGE_ZIP}
           -DZIP_COMMAND=${ZIP_COMMAND} -DSOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH} -P ${CMAKE_CURRENT_SOURCE_DIR}/pack_zip.cmake
-  DEPENDS attractor attractor_saver ${README_TXT} ${CMAKE_CURRENT_SOURCE_DIR}/pack_zip.cmake
+  DEPENDS attractor attractor_saver ${README_TXT} ${CMAKE_CURRENT_SOURCE_DIR}/pack_zip.cmake ${SOURCE_DATE_FILE}
   COMMENT "Packing ${PACKAGE_NAME}-win64.zip"
   VERBATIM)
 add_custom_target(package_zip ALL DEPENDS ${PACKAGE_ZIP})
@@ -29,7 +29,7 @@ add_custom_command(OUTPUT ${INSTALLER}
           ${CMAKE_CURRENT_SOURCE_DIR}/installer.nsi
   # The folder the zip is packed from, by its target: naming the zip's file here would have two targets
   # run its command at once in a parallel build.
-  DEPENDS package_zip attractor attractor_saver ${README_TXT} ${CMAKE_CURRENT_SOURCE_DIR}/installer.nsi
+  DEPENDS package_zip attractor attractor_saver ${README_TXT} ${CMAKE_CURRENT_SOURCE_DIR}/installer.nsi ${SOURCE_DATE_FILE}
   COMMENT "Making ${PACKAGE_NAME}-win64-setup.exe"
   VERBATIM)
 add_custom_target(installer ALL DEPENDS ${INSTALLER})

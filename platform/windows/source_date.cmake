@@ -44,3 +44,7 @@ if(NOT SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
   math(EXPR day_of_era "${year_of_era} * 365 + ${year_of_era} / 4 - ${year_of_era} / 100 + ${day_of_year}")
   math(EXPR SOURCE_DATE_EPOCH "((${era} * 146097 + ${day_of_era} - 719468) * 86400) + 12 * 3600")
 endif()
+# Written again only when the date changes: what is dated by it depends on this file, so a new commit
+# dates the packages anew.
+set(SOURCE_DATE_FILE ${CMAKE_BINARY_DIR}/source_date_epoch)
+file(CONFIGURE OUTPUT ${SOURCE_DATE_FILE} CONTENT "${SOURCE_DATE_EPOCH}\n")
