@@ -1,5 +1,6 @@
 ; The installer of the Windows programs, made by package.cmake:
-;   makensis -DVERSION=1.0.0 -DFILES=<folder of the programs and README.txt> -DOUTFILE=<setup.exe> installer.nsi
+;   makensis -DVERSION=1.0.0 "-DPUBLISHER=the attractor authors" -DFILES=<folder of the programs and README.txt>
+;            -DOUTFILE=<setup.exe> installer.nsi
 ; attractor.exe and README.txt go into Program Files\attractor with the uninstaller, attractor.scr into
 ; System32, where Windows looks for screen savers, and the uninstaller is registered for Settings > Apps.
 ; The installer is a 64-bit program itself, like the programs it installs: so it sees the 64-bit
@@ -42,6 +43,8 @@ Section
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "attractor"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\attractor.exe,0"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"

@@ -256,8 +256,6 @@ bool make_windows(WindowKind window_kind, HWND parent)
 {
     kind = window_kind;
     preview_parent = parent;
-    // Real pixels on a scaled desktop: otherwise the system would stretch the picture and blur its cells.
-    SetProcessDPIAware();
     WNDCLASSA window_class = {};
     window_class.lpfnWndProc = window_procedure;
     window_class.hInstance = GetModuleHandleA(nullptr);

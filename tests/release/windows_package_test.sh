@@ -3,10 +3,12 @@
 # with Windows line endings in a folder of the version's name; and the installer, run silently under Wine
 # in a prefix of the test's own, putting the files where they belong and registering its uninstaller,
 # which then takes all of it away again.
-# Usage: windows_package_test.sh zip|installer WINDOWS_BUILD_FOLDER VERSION [WINE_TEMPLATE]
+# The zip's entries come in a fixed order, dated the source's last commit.
+# Usage: windows_package_test.sh zip WINDOWS_BUILD_FOLDER VERSION SOURCE_FOLDER
+#        windows_package_test.sh installer WINDOWS_BUILD_FOLDER VERSION WINE_TEMPLATE
 # Exit status 77 when a tool is missing.
 set -uo pipefail
-mode=$1 build=$2 version=$3 template=${4:-}
+mode=$1 build=$2 version=$3 template=${4:-} source=${4:-}
 name=attractor-$version
 failed=0
 fail() { echo "FAILED: $*"; failed=1; }
@@ -28,12 +30,26 @@ check_line_ends() {
 test_zip() {
     local zip=$build/$name-win64.zip listing expected
     [ -f "$zip" ] || { fail "no $zip"; return; }
-    listing=$(cmake -E tar tf "$zip" | sort)
-    expected=$(printf '%s\n' "$name/" "$name/README.txt" "$name/attractor.exe" "$name/attractor.scr" | sort)
+    # In this order, the same in every build.
+    listing=$(cmake -E tar tf "$zip")
+    expected=$(printf '%s\n' "$name/" "$name/attractor.exe" "$name/attractor.scr" "$name/README.txt")
     [ "$listing" = "$expected" ] || fail "the zip holds"$'\n'"$listing"$'\n'"instead of"$'\n'"$expected"
-    (cd "$work" && cmake -E tar xf "$zip") || { fail "cmake -E tar cannot unpack $zip"; return; }
+    # The zip's times are the UTC ones of its one date.
+    (cd "$work" && TZ=UTC cmake -E tar xf "$zip") || { fail "cmake -E tar cannot unpack $zip"; return; }
     for program in attractor.exe attractor.scr; do
         cmp "$work/$name/$program" "$build/$program" || fail "$program in the zip is not the one built"
+    done
+    # Every entry dated the last commit's time, or without git, noon UTC of the newest changelog entry's day
+    # (to the two seconds of a zip's time).
+    local date
+    if ! date=$(git -C "$source" log -1 --format=%ct 2> /dev/null); then
+        date=$(date -u -d "$(sed -n 's/^## [0-9][^ ]* ([A-Za-z]*, \(.*\))$/\1/p' "$source/CHANGELOG.md" | head -1) 12:00" +%s)
+    fi
+    for entry in $expected; do
+        local mtime
+        mtime=$(stat -c %Y "$work/$entry")
+        [ $((mtime - date)) -ge -1 ] && [ $((mtime - date)) -le 1 ] ||
+            fail "$entry is dated $(date -u -d "@$mtime"), not $(date -u -d "@$date")"
     done
     local readme=$work/$name/README.txt
     [ -f "$readme" ] || return
@@ -77,7 +93,8 @@ test_installer() {
                  'UninstallString REG_SZ "C:\Program Files\attractor\uninstall.exe"' \
                  'QuietUninstallString REG_SZ "C:\Program Files\attractor\uninstall.exe" /S' \
                  'InstallLocation REG_SZ C:\Program Files\attractor' \
-                 'NoModify REG_DWORD 0x1' 'NoRepair REG_DWORD 0x1'; do
+                 'NoModify REG_DWORD 0x1' 'NoRepair REG_DWORD 0x1' 'Publisher REG_SZ the attractor authors' \
+                 'DisplayIcon REG_SZ C:\Program Files\attractor\attractor.exe,0'; do
         grep -qxF "$value" <<< "$values" || fail "the uninstall key lacks \"$value\"; it holds: $values"
     done
     grep -qx 'EstimatedSize REG_DWORD 0x[0-9a-f]*[1-9a-f][0-9a-f]*' <<< "$values" || fail "the uninstall key has no size: $values"
@@ -94,6 +111,6 @@ test_installer() {
 case $mode in
     zip) test_zip ;;
     installer) test_installer ;;
-    *) echo "usage: $0 zip|installer WINDOWS_BUILD_FOLDER VERSION [WINE_TEMPLATE]" >&2; exit 2 ;;
+    *) echo "usage: $0 zip|installer WINDOWS_BUILD_FOLDER VERSION SOURCE_FOLDER|WINE_TEMPLATE" >&2; exit 2 ;;
 esac
 exit $failed

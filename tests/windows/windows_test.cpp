@@ -4,7 +4,7 @@
 // hundred rapid screenshots, in order, at most one a refresh and 60 a second, on one monitor (Xvfb) and
 // on two (Xorg's dummy driver, one of them at 85 Hz); a lone modifier does not end attractor.exe, a key
 // does, and anything ends the screen saver; the preview lives and dies with the window it is given; the
-// settings and a wrong command line say so.
+// settings and a wrong command line say so. Both carry the icon, their version and their manifest.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdio>
@@ -253,7 +253,8 @@ protected:
 };
 
 // What Explorer and a fresh Windows need: 64-bit programs of the windows subsystem (no console window
-// opens), importing only DLLs that every Windows has, so nothing has to lie beside them.
+// opens), importing only DLLs that every Windows has, so nothing has to lie beside them; with no time
+// stamp of their build, so that every build gives the same bytes.
 TEST(WindowsPrograms, AreSixtyFourBitWindowsProgramsThatNeedOnlySystemDlls)
 {
     if (!WINDOWS_PROGRAMS_BUILT)
@@ -261,12 +262,75 @@ TEST(WindowsPrograms, AreSixtyFourBitWindowsProgramsThatNeedOnlySystemDlls)
     TempDir dir;
     for (const std::string& program : {EXE, SCR}) {
         SCOPED_TRACE(program);
-        ASSERT_EQ(run_bash("x86_64-w64-mingw32-objdump -p " + program + " > " + dir.path + "/headers"), 0);
-        ASSERT_EQ(run_bash("grep -E '^Magic|^Subsystem|DLL Name' " + dir.path + "/headers | tr -s ' \t' ' ' | LC_ALL=C sort > " + dir.path + "/lines"), 0);
+        ASSERT_EQ(run_bash("TZ=UTC x86_64-w64-mingw32-objdump -p " + program + " > " + dir.path + "/headers"), 0);
+        ASSERT_EQ(run_bash("grep -E '^Magic|^Subsystem|^Time/Date|DLL Name' " + dir.path + "/headers | tr -s ' \t' ' ' | LC_ALL=C sort > " + dir.path + "/lines"), 0);
         EXPECT_EQ(read_file(dir.path + "/lines"),
                   " DLL Name: GDI32.dll\n DLL Name: KERNEL32.dll\n DLL Name: USER32.dll\n DLL Name: WINMM.dll\n DLL Name: msvcrt.dll\n"
-                  "Magic 020b (PE32+)\nSubsystem 00000002 (Windows GUI)\n");
+                  "Magic 020b (PE32+)\nSubsystem 00000002 (Windows GUI)\nTime/Date Thu Jan 1 00:00:00 1970\n");
     }
+}
+
+// What Explorer shows of each program and what Windows reads before it starts, read back by windres: the
+// project's icon in every size, the version information with the build's version, and a manifest that
+// runs it as its invoker, per-monitor DPI aware, on Windows 7 to 11, in well-formed XML.
+TEST(WindowsPrograms, CarryTheIconTheVersionAndTheManifest)
+{
+    if (!WINDOWS_PROGRAMS_BUILT)
+        GTEST_SKIP() << "the Windows programs are not built here (no mingw-w64: g++-mingw-w64-x86-64)";
+    struct Program {
+        std::string path, file_name, description;
+    };
+    const Program programs[] = {
+        {EXE, "attractor.exe", "attractor, an animation of an iterated function system's attractor"},
+        {SCR, "attractor.scr", "attractor screen saver"},
+    };
+    const std::string version = ATTRACTOR_VERSION;
+    const std::string numbers = version.substr(0, version.find_first_not_of("0123456789."));
+    std::string commas = numbers;
+    std::replace(commas.begin(), commas.end(), '.', ',');
+    TempDir dir;
+    for (const Program& program : programs) {
+        SCOPED_TRACE(program.path);
+        std::string description = program.description;
+        std::erase(description, ' ');
+        const std::string rc = dir.path + "/" + program.file_name + ".rc";
+        ASSERT_EQ(run_bash("x86_64-w64-mingw32-windres -i " + program.path + " -O rc -o " + rc), 0);
+        ASSERT_EQ(run_bash("tr -d ' \t' < " + rc + " > " + rc + ".packed"), 0);
+        const std::string text = read_file(rc + ".packed");
+        // One group icon of eight PNG images, as they come in packaging/icons/, the largest as 256's 0.
+        ASSERT_EQ(run_bash("sed -n '/^1 14 .* RT_GROUP_ICON/,/^END/p' " + rc + " | grep -o 'Element no [0-9]*' | wc -l > " + dir.path + "/count"), 0);
+        EXPECT_EQ(read_file(dir.path + "/count"), "8\n");
+        int index = 1;
+        for (const char* side : {"\\020", "\\026", "\\030", "\\040", "\\060", "\\100", "\\200", "\\000"}) {
+            SCOPED_TRACE(side);
+            const std::string size = std::string("\"") + side + side + "\\000\\000\",1,32,";
+            EXPECT_NE(text.find(size), std::string::npos) << "no icon entry " << size;
+            EXPECT_NE(text.find(std::to_string(index) + "3/*RT_ICON*/\nBEGIN\n0x474e5089L"), std::string::npos)
+                << "icon image " << index << " is not a PNG image";
+            ++index;
+        }
+        for (const std::string& line :
+             {"FILEVERSION" + commas + ",0", "PRODUCTVERSION" + commas + ",0", "VALUE\"FileVersion\",\"" + version + "\"",
+              "VALUE\"ProductVersion\",\"" + version + "\"", std::string("VALUE\"ProductName\",\"attractor\""),
+              "VALUE\"OriginalFilename\",\"" + program.file_name + "\"",
+              std::string("VALUE\"LegalCopyright\",\"Copyright2026theattractorauthors,undertheMITlicence\""),
+              "VALUE\"FileDescription\",\"" + description + "\""})
+            EXPECT_NE(text.find(line + "\n"), std::string::npos) << "the version information lacks " << line;
+        // The manifest, id 1, its XML as windres prints it: each line a string, each quote doubled.
+        for (const std::string& piece :
+             {std::string("124/*RT_MANIFEST*/"), "name=\"\"attractor\"\"version=\"\"" + numbers + ".0\"\"",
+              std::string("<requestedExecutionLevellevel=\"\"asInvoker\"\""),
+              std::string(">true/pm</dpiAware>"), std::string(">PerMonitorV2</dpiAwareness>"),
+              std::string("<supportedOSId=\"\"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}\"\"/>"),   // 7
+              std::string("<supportedOSId=\"\"{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}\"\"/>"),   // 8
+              std::string("<supportedOSId=\"\"{1f676c76-80e1-4239-95bb-83d0f6d0da78}\"\"/>"),   // 8.1
+              std::string("<supportedOSId=\"\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"\"/>")})  // 10 and 11
+            EXPECT_NE(text.find(piece), std::string::npos) << "the manifest lacks " << piece;
+    }
+    // Windows does not start a program whose manifest is not well-formed XML.
+    if (run_bash("command -v python3 > /dev/null") != 0)
+        GTEST_SKIP() << "python3 is not installed: the manifest's XML is not checked";
+    EXPECT_EQ(run_bash("python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' " + BUILD + "/attractor.manifest"), 0);
 }
 
 TEST_F(Windows, TheStreamIsTheLinuxProgramsByteForByte)
