@@ -1,7 +1,7 @@
 // attractor-saver end to end on private Xvfb screens: in a window the test made (the stream's frames,
 // following resizes, ending quietly when the window goes or on a signal), its command line's errors,
-// its own window (which tells the desktop its process, host and icon), and under the real xscreensaver daemon as a user has it; and on a real Xorg's monitors,
-// its pace, also under a storm of mode changes.
+// its own window (which tells the desktop its process, host and icon), and under the real xscreensaver
+// daemon as a user has it; and on a real Xorg's monitors, its pace, also under a storm of mode changes.
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
 #include <signal.h>
