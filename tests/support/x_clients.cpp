@@ -3,7 +3,6 @@
 #include "tests/support/x_clients.h"
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
-#include <X11/Xutil.h>
 #include <poll.h>
 #include <unistd.h>
 #include <climits>

@@ -37,7 +37,7 @@ private:
 
 // What is wrong, one line each, with what window `id` says of its program: _NET_WM_PID is `pid`,
 // WM_CLIENT_MACHINE this host's name, and _NET_WM_ICON holds one image each of `icon_sides` (in that
-// order), the smallest's pixels those of the grey PNG `smallest_png` (read by ImageMagick's convert).
+// order), the first one's pixels those of the grey PNG `smallest_png` (read by ImageMagick's convert).
 // Empty when nothing is.
 std::string window_identity_faults(const XServer& server, const std::string& id, int pid, const std::vector<int>& icon_sides,
                                    const std::string& smallest_png);
