@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 #include "platform/x11/x11_errors.h"
+#include "platform/x11/x11_window_identity.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ Window make_own_window()
     XStoreName(connection, window, program);
     XClassHint class_hint = {const_cast<char*>(program), const_cast<char*>(program)};
     XSetClassHint(connection, window, &class_hint);
+    set_window_identity(connection, window);
     delete_window = XInternAtom(connection, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(connection, window, &delete_window, 1);
     return window;

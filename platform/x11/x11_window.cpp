@@ -1,12 +1,15 @@
 // The program's X window: each frame drawn by what changed (platform/x11/x11_drawing.h), the server's
 // news taken while the frame's period is waited out. News that needs the picture again redraws it at
 // once; a change of the monitors moves the window onto the one it now belongs on, at that one's refresh.
+// A window manager that is still starting may drop the request to map the window: the window asks
+// again until it is mapped or managed.
 #include "platform/x11/x11_window.h"
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include "platform/shared/monotonic_clock.h"
 #include "platform/shared/pacer.h"
 #include "platform/x11/monitors.h"
 #include "platform/x11/randr_version.h"
@@ -20,6 +23,7 @@
 namespace {
 
 constexpr int RANDR_NOTIFY_MINOR_VERSION = 2;  // CRTC and output notifies
+constexpr int64_t ASK_AGAIN_NANOSECONDS = NANOSECONDS_PER_SECOND / 2;  // a request to be shown unanswered this long is sent again
 
 Display* connection = nullptr;
 Window root = None;
@@ -30,6 +34,9 @@ int monitor = 0;       // the index of the window's monitor in find_monitors' li
 int randr_events = -1; // RandR's first event code, or -1 without RandR
 bool ended_by_news = false;
 int width = 0, height = 0;
+bool shown = false;     // mapped once, or taken by a window manager
+int64_t asked_at = 0;   // when the window last asked to be shown
+Atom wm_state = None;   // ICCCM's WM_STATE, which a window manager sets on the windows it manages
 
 void start_monitors_watch()
 {
@@ -86,6 +93,45 @@ void follow_monitors()
     pace_for(rect);
 }
 
+// Mapped (over the others) and, under a window manager, full screen on its monitor.
+void ask_to_be_shown()
+{
+    XMapRaised(connection, window);
+    if (managed)
+        ask_full_screen_on(connection, root, window, atoms, monitor);
+    XFlush(connection);
+    asked_at = monotonic_now();
+}
+
+bool taken_by_window_manager()
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(connection, window, wm_state, 0, 0, False, AnyPropertyType, &type, &format, &count, &left, &data);
+    if (data != nullptr)
+        XFree(data);
+    return type != None;
+}
+
+// A window manager that had announced itself but was not managing windows yet may have dropped the
+// map request, and one may have started since the window was made: so whether one runs is asked again,
+// and the window with it. Once the window has been mapped it is the user's and the window manager's.
+void ask_again_unless_shown()
+{
+    if (shown || monotonic_now() - asked_at < ASK_AGAIN_NANOSECONDS)
+        return;
+    shown = taken_by_window_manager();
+    if (shown)
+        return;
+    if (!managed && window_manager_runs(connection, root)) {
+        managed = true;
+        ask_full_screen(connection, window, atoms);
+    }
+    ask_to_be_shown();
+}
+
 bool ends_the_run(XKeyEvent& key)
 {
     const KeySym symbol = XLookupKeysym(&key, 0);
@@ -114,6 +160,7 @@ void take_events()
             urgent = true;
             break;
         case MapNotify:
+            shown = shown || event.xmap.window == window;
             if (event.xmap.window == window && !managed)
                 take_focus();
             urgent = urgent || event.xmap.window == window;
@@ -143,10 +190,7 @@ class X11Window final : public FrameDisplay {
 public:
     void show() override
     {
-        XMapRaised(connection, window);
-        if (managed)
-            ask_full_screen_on(connection, root, window, atoms, monitor);
-        XFlush(connection);
+        ask_to_be_shown();
     }
 
     // Sent without waiting for the server to draw it: a round trip a frame costs the program a fifth
@@ -160,6 +204,7 @@ public:
     {
         if (wait_for_x11_events(connection, deadline))
             take_events();
+        ask_again_unless_shown();
         return true;
     }
 
@@ -211,5 +256,7 @@ FrameDisplay* open_x11_window(const char* program, void (*before_exit)(), char* 
     start_x11_drawing(connection, window);
     pace_for(rect);
     ended_by_news = false;
+    shown = false;
+    wm_state = XInternAtom(connection, "WM_STATE", False);
     return &x11_window;
 }

@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <cstring>
+#include "platform/x11/x11_window_identity.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ Window make_full_screen_window(Display* connection, Window root, const char* nam
     XFreeCursor(connection, attributes.cursor);
     set_names(connection, window, name);
     set_hints(connection, window, monitor);
+    set_window_identity(connection, window);
     Atom protocols[] = {atoms.delete_window, atoms.ping};
     XSetWMProtocols(connection, window, protocols, 2);
     XChangeProperty(connection, window, XInternAtom(connection, "_NET_WM_BYPASS_COMPOSITOR", False), XA_CARDINAL, 32,

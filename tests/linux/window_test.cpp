@@ -1,6 +1,8 @@
 // The built program's window on a private Xvfb screen: the screen shows the stream's frames scaled and
-// letterboxed with no smoothing and no pointer; at most one frame per refresh; a key, a close request and
-// a lost display end the run as they should; pipes and files keep the stream; animating takes no whole core.
+// letterboxed with no smoothing and no pointer, also under a window manager and one that was still
+// starting; the window tells the desktop its process, host and icon; at most one frame per refresh; a
+// key, a close request and a lost display end the run as they should; pipes and files keep the stream;
+// animating takes no whole core.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include "tests/support/screen_frame.h"
 #include "tests/support/shown_frames.h"
 #include "tests/support/stream_frames.h"
+#include "tests/support/x_clients.h"
 #include "tests/support/x_server.h"
 #include "tests/support/x_windows.h"
 
@@ -30,6 +33,8 @@ const double END_SECONDS = deadline_seconds();    // a run told to end has ended
 constexpr int STREAM_FRAMES = 1500;   // more than the window shows before the last screenshot
 constexpr int REFRESH_HZ = 60;        // Xvfb tells no refresh rate, so the program assumes this one
 constexpr double PACE_SECONDS = 1.5;  // frames are counted over this long
+const std::vector<int> ICON_SIDES = {16, 32, 48};
+const std::string SMALLEST_ICON = std::string(ATTRACTOR_SOURCE_DIR) + "/packaging/icons/attractor-16.png";
 
 std::vector<uint32_t> stream_frames(int seed, int count, const TempDir& dir)
 {
@@ -95,13 +100,18 @@ protected:
     void expect_screen_shows_a_frame(const Screen& size, const std::vector<uint32_t>& frames)
     {
         auto program = start_program(frozen_on_screen());
+        expect_screen_shows_a_frame(*program, size, frames);
+    }
+
+    void expect_screen_shows_a_frame(const Background& program, const Screen& size, const std::vector<uint32_t>& frames)
+    {
         // The pointer sits over the picture, so a visible one would spoil the screenshot (x11grab draws it).
         run_bash("DISPLAY=" + server->display + " xdotool mousemove " + std::to_string(size.width / 2) + " " + std::to_string(size.height / 2));
         const Shown shown = first_frame_shown(size.width, size.height, frames);
         EXPECT_EQ(shown.fault, "");
         EXPECT_GT(frame_index(shown, frames), 0) << "the screen shows none of the first " << STREAM_FRAMES << " frames after the blank one";
         press_key();
-        EXPECT_EQ(program->wait_for_exit(END_SECONDS), 0) << read_file(file("errors"));
+        EXPECT_EQ(program.wait_for_exit(END_SECONDS), 0) << read_file(file("errors"));
     }
 };
 
@@ -131,6 +141,45 @@ TEST_F(Window, FillsTheScreenUnderAWindowManagerToo)
     Background window_manager("env DISPLAY=" + server->display + " openbox > " + file("openbox-log") + " 2>&1", dir);
     ASSERT_TRUE(wait_for_window_manager(*server)) << read_file(file("openbox-log"));
     expect_screen_shows_a_frame(size, frames);
+}
+
+TEST_F(Window, ComesUpFullScreenOnceAWindowManagerThatWasStartingRuns)
+{
+    // A session that starts its window manager and the program together: the window manager has said it
+    // runs, and is held there (as a loaded machine may hold it) until the program has asked to be shown.
+    if (!have_command("openbox"))
+        GTEST_SKIP() << "openbox is not installed";
+    const std::vector<uint32_t> frames = stream_frames(SEED, STREAM_FRAMES, dir);
+    const Screen size{1920, 1080};
+    ASSERT_TRUE(start_server(size.width, size.height));
+    RootWatch root(*server);
+    Background window_manager("env DISPLAY=" + server->display + " openbox > " + file("openbox-log") + " 2>&1", dir);
+    ASSERT_TRUE(root.wait_for_property("_NET_SUPPORTING_WM_CHECK", START_SECONDS)) << read_file(file("openbox-log"));
+    ASSERT_EQ(kill(window_manager.pid(), SIGSTOP), 0);
+    Background program(frozen_on_screen() + " < /dev/null > /dev/null 2> " + file("errors"), dir);
+    // The program asks for its monitor right after it asks to be mapped: both requests have then reached
+    // the server, and wait for the window manager.
+    const bool asked = root.wait_for_message("_NET_WM_FULLSCREEN_MONITORS", START_SECONDS);
+    ASSERT_EQ(kill(window_manager.pid(), SIGCONT), 0);
+    ASSERT_TRUE(asked) << read_file(file("errors"));
+    ASSERT_TRUE(wait_for_window(*server, TITLE, START_SECONDS)) << "the window was never shown; " << read_file(file("errors"));
+    const std::string window = window_id(*server, TITLE);
+    const std::string state = "DISPLAY=" + server->display + " xprop -id " + window + " _NET_WM_STATE WM_STATE";
+    EXPECT_TRUE(wait_until([&] { return command_output(state).find("_NET_WM_STATE_FULLSCREEN") != std::string::npos; }))
+        << command_output(state);
+    EXPECT_NE(command_output(state).find("window state: Normal"), std::string::npos) << "not managed: " << command_output(state);
+    expect_screen_shows_a_frame(program, size, frames);
+}
+
+TEST_F(Window, TellsTheDesktopItsProcessItsHostAndItsIcon)
+{
+    if (!have_command("convert"))
+        GTEST_SKIP() << "ImageMagick's convert is not installed (to read the icon's PNG)";
+    ASSERT_TRUE(start_server(1280, 960));
+    auto program = start_program(on_screen());
+    EXPECT_EQ(window_identity_faults(*server, window_id(*server, TITLE), program->pid(), ICON_SIDES, SMALLEST_ICON), "");
+    press_key();
+    EXPECT_EQ(program->wait_for_exit(END_SECONDS), 0);
 }
 
 TEST_F(Window, TheWholePictureComesBackWhenTheWindowIsShownAgain)

@@ -18,6 +18,7 @@
 #include "tests/support/screen_frame.h"
 #include "tests/support/shown_frames.h"
 #include "tests/support/stream_frames.h"
+#include "tests/support/x_clients.h"
 #include "tests/support/x_server.h"
 #include "tests/support/x_windows.h"
 

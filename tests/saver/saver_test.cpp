@@ -1,7 +1,7 @@
 // attractor-saver end to end on private Xvfb screens: in a window the test made (the stream's frames,
 // following resizes, ending quietly when the window goes or on a signal), its command line's errors,
-// its own window, and under the real xscreensaver daemon as a user has it; and on a real Xorg's monitors,
-// its pace, also under a storm of mode changes.
+// its own window (which tells the desktop its process, host and icon), and under the real xscreensaver
+// daemon as a user has it; and on a real Xorg's monitors, its pace, also under a storm of mode changes.
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -24,6 +24,7 @@
 #include "tests/support/screensaver_daemon.h"
 #include "tests/support/shown_frames.h"
 #include "tests/support/stream_frames.h"
+#include "tests/support/x_clients.h"
 #include "tests/support/x_server.h"
 #include "tests/support/x_windows.h"
 
@@ -37,6 +38,8 @@ constexpr int SEED = 2026;
 const double START_SECONDS = deadline_seconds();  // a frame is shown by then, even in a sanitizer build
 const double END_SECONDS = deadline_seconds();    // a run told to end has ended by then
 constexpr int STREAM_FRAMES = 1500;   // more than are shown before the last screenshot
+const std::vector<int> ICON_SIDES = {16, 32, 48};
+const std::string SMALLEST_ICON = std::string(ATTRACTOR_SOURCE_DIR) + "/packaging/icons/attractor-16.png";
 // The screen is larger than the test's window so that the pointer, which x11grab draws, can stay off it.
 constexpr int SCREEN_WIDTH = 1600, SCREEN_HEIGHT = 1000;
 
@@ -604,6 +607,19 @@ TEST_F(Saver, ItsOwnWindowEndsOnAKeyOrItsCloseButton)
         EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 0);
         expect_quiet();
     }
+}
+
+TEST_F(Saver, ItsOwnWindowTellsTheDesktopItsProcessItsHostAndItsIcon)
+{
+    if (!have_command("convert"))
+        GTEST_SKIP() << "ImageMagick's convert is not installed (to read the icon's PNG)";
+    ASSERT_TRUE(start_server());
+    auto saver = start_saver("-window");
+    ASSERT_TRUE(wait_for_window(*server, "attractor-saver", START_SECONDS)) << read_file(file("errors"));
+    EXPECT_EQ(window_identity_faults(*server, window_id(*server, "attractor-saver"), saver->pid(), ICON_SIDES, SMALLEST_ICON), "");
+    kill(saver->pid(), SIGTERM);
+    EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 0);
+    expect_quiet();
 }
 
 TEST_F(Saver, CommandLineErrorsAreOneLineAndStatusOne)

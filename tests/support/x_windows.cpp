@@ -1,4 +1,4 @@
-// xdotool finds the windows and xprop the window manager; ffmpeg's x11grab takes the screenshots.
+// xdotool finds the windows; ffmpeg's x11grab takes the screenshots.
 #include "tests/support/x_windows.h"
 #include <cstdio>
 #include "tests/support/deadline.h"
@@ -23,13 +23,6 @@ bool wait_for_window(const XServer& server, const std::string& name, double seco
         sleep_seconds(POLL_SECONDS);
     }
     return true;
-}
-
-bool wait_for_window_manager(const XServer& server)
-{
-    return wait_until([&] {
-        return command_output("DISPLAY=" + server.display + " xprop -root _NET_SUPPORTING_WM_CHECK 2>&1").find("window id") != std::string::npos;
-    });
 }
 
 std::vector<unsigned char> screenshot(const XServer& server, const TempDir& dir)

@@ -1,5 +1,5 @@
 // The windows on a test's X server, by the tools a user would use: waiting for one by its name, its id,
-// the window manager, and the whole screen's picture.
+// and the whole screen's picture; tests/support/x_clients.h waits for the window manager.
 #pragma once
 #include <string>
 #include <vector>
@@ -10,9 +10,6 @@
 bool wait_for_window(const XServer& server, const std::string& name, double seconds);
 // The id of the window named `name`, as xdotool gives it, or empty.
 std::string window_id(const XServer& server, const std::string& name);
-// Waits until a window manager says it runs on the display (_NET_SUPPORTING_WM_CHECK on the root
-// window); false if none does within the deadline.
-bool wait_for_window_manager(const XServer& server);
 
 // The whole screen as 8-bit RGB triples, top row first, by ffmpeg's X11 capture (the pointer drawn in).
 std::vector<unsigned char> screenshot(const XServer& server, const TempDir& dir);
