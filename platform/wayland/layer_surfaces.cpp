@@ -2,7 +2,11 @@
 // gives it the whole output, panels included. Outputs are followed by their registry names, so an
 // output that goes and one that comes in its slot are never taken for each other. A surface closed by
 // the compositor is judged after a round trip: by then the output's removal, if that was the cause,
-// has come too, and the surface is only dropped.
+// has come too, and the surface is only dropped. The keyboard leaving a surface is judged the same way,
+// and is the keyboard taken unless a surface went with its output then; the compositor moving it
+// between the overlay's own surfaces as each is first shown is settled by a round trip after that
+// first commit. sway 1.7 gives the keyboard back to the overlay's surfaces at once when a locker's
+// input inhibitor takes it, so any leave counts, not only one that lasts.
 #include "platform/wayland/layer_surfaces.h"
 #include <cerrno>
 #include <cstdio>
@@ -32,6 +36,7 @@ struct Covered {
     zwlr_layer_surface_v1* layer_surface;
     wp_fractional_scale_v1* fractional_scale;
     bool closed;  // by the compositor
+    bool shown;   // a buffer committed
     DrawnSurface drawn;
 };
 
@@ -41,6 +46,8 @@ LayerRole role = LayerRole::overlay;
 const char* surface_namespace = "";
 std::string only_output;  // empty: every output
 bool ended_by_compositor = false;
+bool keyboard_taken = false;
+unsigned judged_leaves = 0;  // of the keyboard, by the last judgement
 int no_key = -1;  // no standard input is watched: the saver's input is the compositor's
 Covered covered[MOST_OUTPUTS];
 
@@ -122,22 +129,30 @@ bool output_still_there(uint32_t global)
 }
 
 // Surfaces for the outputs that have none, none for those gone; a surface the compositor closed ends
-// the run unless its output went.
+// the run unless its output went, and so does the overlay's keyboard leaving it.
 void follow_outputs()
 {
     bool any_closed = false;
     for (const Covered& surface : covered)
         any_closed = any_closed || (surface.used && surface.closed);
-    if (any_closed && wl_display_roundtrip(display) < 0)
+    const bool judge_keyboard = role == LayerRole::overlay && keyboard_leaves() != judged_leaves;
+    if ((any_closed || judge_keyboard) && wl_display_roundtrip(display) < 0)
         return;
+    bool any_dropped = false;
     for (Covered& surface : covered) {
         if (!surface.used)
             continue;
         const bool there = output_still_there(surface.global);
         if (surface.closed && there)
             ended_by_compositor = true;
-        if (surface.closed || !there)
+        if (surface.closed || !there) {
             uncover(surface);
+            any_dropped = true;
+        }
+    }
+    if (judge_keyboard) {
+        keyboard_taken = keyboard_taken || (keyboard_leaves() > judged_leaves && !any_dropped);
+        judged_leaves = keyboard_leaves();
     }
     OutputView output;
     for (int slot = 0; slot < MOST_OUTPUTS; ++slot) {
@@ -183,7 +198,7 @@ FrameDisplay* fail(char* failure, size_t size, const std::string& line)
 
 bool surfaces_ended()
 {
-    if (ended_by_compositor)
+    if (ended_by_compositor || keyboard_taken)
         return true;
     return role == LayerRole::overlay && (any_key_pressed() || pointer_or_touch_acted());
 }
@@ -204,10 +219,16 @@ public:
 
     void draw(const FrameBuffer& frame) override
     {
+        bool first_shown = false;
         for (Covered& surface : covered)
-            if (surface.used && ready_to_draw(surface.drawn, scale_of(surface.output)))
+            if (surface.used && ready_to_draw(surface.drawn, scale_of(surface.output))) {
+                first_shown = first_shown || !surface.shown;
+                surface.shown = true;
                 draw_surface(surface.drawn, globals.shm, globals.rgb565 ? PixelFormat::rgb565 : PixelFormat::xrgb8888,
                              scale_of(surface.output), frame);
+            }
+        if (first_shown && wl_display_roundtrip(display) >= 0)
+            judged_leaves = keyboard_leaves();
     }
 
     bool wait(int64_t deadline) override
@@ -248,6 +269,8 @@ FrameDisplay* open_layer_surfaces(LayerRole wanted_role, const char* output_name
     surface_namespace = name_space;
     only_output = output_name != nullptr ? output_name : "";
     ended_by_compositor = false;
+    keyboard_taken = false;
+    judged_leaves = 0;
     const char* socket = std::getenv("WAYLAND_DISPLAY");
     display = wl_display_connect(nullptr);
     if (display == nullptr) {
