@@ -2,11 +2,12 @@
 // gives it the whole output, panels included. Outputs are followed by their registry names, so an
 // output that goes and one that comes in its slot are never taken for each other. A surface closed by
 // the compositor is judged after a round trip: by then the output's removal, if that was the cause,
-// has come too, and the surface is only dropped. The keyboard leaving a surface is judged the same way,
-// and is the keyboard taken unless a surface went with its output then; the compositor moving it
-// between the overlay's own surfaces as each is first shown is settled by a round trip after that
-// first commit. sway 1.7 gives the keyboard back to the overlay's surfaces at once when a locker's
-// input inhibitor takes it, so any leave counts, not only one that lasts.
+// has come too, and the surface is only dropped. The keyboard leaving a surface is judged the same way:
+// it is the keyboard taken, unless the surfaces' arrangement changed then (an output came or went, a
+// surface was made, resized, first shown or dropped), since compositors move the keyboard among the
+// overlay's own surfaces as they arrange them; a round trip after each such change settles what it
+// moved. sway 1.7 gives the keyboard back to the overlay's surfaces at once when a locker's input
+// inhibitor takes it, so any leave counts, not only one that lasts.
 #include "platform/wayland/layer_surfaces.h"
 #include <cerrno>
 #include <cstdio>
@@ -47,7 +48,9 @@ const char* surface_namespace = "";
 std::string only_output;  // empty: every output
 bool ended_by_compositor = false;
 bool keyboard_taken = false;
-unsigned judged_leaves = 0;  // of the keyboard, by the last judgement
+unsigned judged_leaves = 0;        // of the keyboard, by the last judgement
+bool arrangement_changed = false;  // since the last round trip that settled the keyboard's moves
+uint64_t outputs_seen = 0;         // the registry names of the outputs, mixed
 int no_key = -1;  // no standard input is watched: the saver's input is the compositor's
 Covered covered[MOST_OUTPUTS];
 
@@ -55,6 +58,8 @@ void on_configure(void* data, zwlr_layer_surface_v1* layer_surface, uint32_t ser
 {
     zwlr_layer_surface_v1_ack_configure(layer_surface, serial);
     auto* surface = static_cast<Covered*>(data);
+    // sway configures every layer surface again, unchanged, whenever it arranges an output.
+    arrangement_changed = arrangement_changed || static_cast<int>(width) != surface->drawn.width || static_cast<int>(height) != surface->drawn.height;
     if (width > 0 && height > 0) {
         surface->drawn.width = static_cast<int>(width);
         surface->drawn.height = static_cast<int>(height);
@@ -78,6 +83,7 @@ const wp_fractional_scale_v1_listener FRACTIONAL_SCALE_LISTENER = {on_preferred_
 void cover(Covered& surface, const OutputView& output)
 {
     surface = {};
+    arrangement_changed = true;
     surface.used = true;
     surface.global = output.global;
     surface.output = output.output;
@@ -112,11 +118,23 @@ void uncover(Covered& surface)
     zwlr_layer_surface_v1_destroy(surface.layer_surface);
     wl_surface_destroy(surface.drawn.surface);
     surface = {};
+    arrangement_changed = true;
 }
 
 bool wanted(const OutputView& output)
 {
     return only_output.empty() || only_output == output.name;
+}
+
+uint64_t outputs_now()
+{
+    constexpr uint64_t MIX = 0x9e3779b97f4a7c15;
+    uint64_t mixed = 0;
+    OutputView output;
+    for (int slot = 0; slot < MOST_OUTPUTS; ++slot)
+        if (output_at(slot, output))
+            mixed = (mixed ^ output.global) * MIX;
+    return mixed;
 }
 
 bool output_still_there(uint32_t global)
@@ -138,20 +156,21 @@ void follow_outputs()
     const bool judge_keyboard = role == LayerRole::overlay && keyboard_leaves() != judged_leaves;
     if ((any_closed || judge_keyboard) && wl_display_roundtrip(display) < 0)
         return;
-    bool any_dropped = false;
     for (Covered& surface : covered) {
         if (!surface.used)
             continue;
         const bool there = output_still_there(surface.global);
         if (surface.closed && there)
             ended_by_compositor = true;
-        if (surface.closed || !there) {
+        if (surface.closed || !there)
             uncover(surface);
-            any_dropped = true;
-        }
+    }
+    if (outputs_now() != outputs_seen) {
+        outputs_seen = outputs_now();
+        arrangement_changed = true;
     }
     if (judge_keyboard) {
-        keyboard_taken = keyboard_taken || (keyboard_leaves() > judged_leaves && !any_dropped);
+        keyboard_taken = keyboard_taken || (keyboard_leaves() > judged_leaves && !arrangement_changed);
         judged_leaves = keyboard_leaves();
     }
     OutputView output;
@@ -166,6 +185,11 @@ void follow_outputs()
                 cover(surface, output);
                 has_one = true;
             }
+    }
+    if (role == LayerRole::overlay && arrangement_changed) {
+        arrangement_changed = false;
+        if (wl_display_roundtrip(display) >= 0)
+            judged_leaves = keyboard_leaves();
     }
 }
 
@@ -219,16 +243,13 @@ public:
 
     void draw(const FrameBuffer& frame) override
     {
-        bool first_shown = false;
         for (Covered& surface : covered)
             if (surface.used && ready_to_draw(surface.drawn, scale_of(surface.output))) {
-                first_shown = first_shown || !surface.shown;
+                arrangement_changed = arrangement_changed || !surface.shown;
                 surface.shown = true;
                 draw_surface(surface.drawn, globals.shm, globals.rgb565 ? PixelFormat::rgb565 : PixelFormat::xrgb8888,
                              scale_of(surface.output), frame);
             }
-        if (first_shown && wl_display_roundtrip(display) >= 0)
-            judged_leaves = keyboard_leaves();
     }
 
     bool wait(int64_t deadline) override
@@ -271,6 +292,8 @@ FrameDisplay* open_layer_surfaces(LayerRole wanted_role, const char* output_name
     ended_by_compositor = false;
     keyboard_taken = false;
     judged_leaves = 0;
+    arrangement_changed = false;
+    outputs_seen = 0;
     const char* socket = std::getenv("WAYLAND_DISPLAY");
     display = wl_display_connect(nullptr);
     if (display == nullptr) {

@@ -298,8 +298,18 @@ TEST_F(WaylandSaver, OverlayCoversEveryOutputWithTheStreamsFramesAndAnOutputAdde
     expect_quiet();
 }
 
-TEST_F(WaylandSaver, AnOutputThatGoesAwayIsDroppedAndOneThatComesBackCoveredAgain)
+// Which output goes, and the one that stays. The keyboard, kept plugged in, is on one of the two
+// surfaces when its output goes: its leaving then is no lock's taking.
+struct Unplugged {
+    const char* name;
+    NamedOutput gone, stays;
+};
+
+class OutputGoes : public WaylandSaver, public ::testing::WithParamInterface<Unplugged> {};
+
+TEST_P(OutputGoes, AnOutputThatGoesAwayIsDroppedAndOneThatComesBackCoveredAgain)
 {
+    const Unplugged& unplugged = GetParam();
     // sway nested in sway, so that an output really goes: its window on the host closes, as a monitor is
     // unplugged. sway closes the surface on it and takes its wl_output away; the run goes on.
     auto started = std::make_unique<NestedCompositor>(TWO_OUTPUTS, dir);
@@ -307,20 +317,21 @@ TEST_F(WaylandSaver, AnOutputThatGoesAwayIsDroppedAndOneThatComesBackCoveredAgai
         GTEST_SKIP() << "sway cannot nest in sway here: " << read_file(started->log) << "the host's log: " << read_file(started->host.log);
     const NestedCompositor& nested = *started;
     compositor = std::move(started);
+    plug_in_keyboard();
     auto saver = start_saver("-overlay");
     expect_frames_on(NESTED_FIRST);
     expect_frames_on(NESTED_SECOND);
     EXPECT_EQ(nested.layer_surfaces().alive, 2);
-    ASSERT_TRUE(nested.unplug(NESTED_SECOND.name));
-    ASSERT_TRUE(wait_until([&] { return !nested.has_output(NESTED_SECOND.name); })) << nested.ask("get_outputs");
+    ASSERT_TRUE(nested.unplug(unplugged.gone.name));
+    ASSERT_TRUE(wait_until([&] { return !nested.has_output(unplugged.gone.name); })) << nested.ask("get_outputs");
     EXPECT_FALSE(saver->wait_for_exit(STILL_RUNS_SECONDS)) << read_file(file("errors"));
     // The other output goes on animating.
-    const int before = frame_index(first_frame_shown(frames, [&] { return shown(NESTED_FIRST); }, START_SECONDS), frames);
+    const int before = frame_index(first_frame_shown(frames, [&] { return shown(unplugged.stays); }, START_SECONDS), frames);
     EXPECT_GT(before, 0);
     const double deadline = monotonic_seconds() + START_SECONDS;
     int later = before;
     while (later <= before && monotonic_seconds() < deadline)
-        later = frame_index(shown(NESTED_FIRST), frames);
+        later = frame_index(shown(unplugged.stays), frames);
     EXPECT_GT(later, before) << "the picture stopped when the other output went";
     // The saver destroys the surface sway closed, and only that one: it draws there no more.
     LayerSurfaces surfaces{};
@@ -341,6 +352,10 @@ TEST_F(WaylandSaver, AnOutputThatGoesAwayIsDroppedAndOneThatComesBackCoveredAgai
     EXPECT_EQ(end_with_a_key(*saver), 0);
     expect_quiet();
 }
+
+INSTANTIATE_TEST_SUITE_P(WaylandSaver, OutputGoes,
+                         ::testing::Values(Unplugged{"TheSecond", NESTED_SECOND, NESTED_FIRST}, Unplugged{"TheFirst", NESTED_FIRST, NESTED_SECOND}),
+                         [](const ::testing::TestParamInfo<Unplugged>& tested) { return std::string(tested.param.name); });
 
 TEST_F(WaylandSaver, AFasterOutputStillShowsAtMostSixtyFramesASecond)
 {
@@ -434,6 +449,7 @@ TEST_F(WaylandSaver, TheRecipeLocksWhileTheOverlayShowsWhichEndsUnderTheLockAndC
         EXPECT_TRUE(wait_until([&] { return saver_shows(at); })) << outputs[at].name << ": no saver; " << read_file(file("idle"));
     ASSERT_TRUE(session_processes("swaylock").empty()) << "locked before the saver showed";
     expect_lock_on(outputs);
+    ASSERT_FALSE(HasFailure()) << "the saver stayed above the lock";
     EXPECT_TRUE(wait_until([&] { return session_processes("attractor-saver").empty(); })) << "the saver still runs under the lock";
     unlock();
     for (size_t at = 0; at < outputs.size(); ++at)
