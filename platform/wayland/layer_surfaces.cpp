@@ -59,7 +59,8 @@ void on_configure(void* data, zwlr_layer_surface_v1* layer_surface, uint32_t ser
     zwlr_layer_surface_v1_ack_configure(layer_surface, serial);
     auto* surface = static_cast<Covered*>(data);
     // sway configures every layer surface again, unchanged, whenever it arranges an output.
-    arrangement_changed = arrangement_changed || static_cast<int>(width) != surface->drawn.width || static_cast<int>(height) != surface->drawn.height;
+    arrangement_changed = arrangement_changed || static_cast<int>(width) != surface->drawn.width ||
+                          static_cast<int>(height) != surface->drawn.height;
     if (width > 0 && height > 0) {
         surface->drawn.width = static_cast<int>(width);
         surface->drawn.height = static_cast<int>(height);
@@ -186,9 +187,9 @@ void follow_outputs()
                 has_one = true;
             }
     }
-    if (role == LayerRole::overlay && arrangement_changed) {
+    if (arrangement_changed) {
         arrangement_changed = false;
-        if (wl_display_roundtrip(display) >= 0)
+        if (role == LayerRole::overlay && wl_display_roundtrip(display) >= 0)
             judged_leaves = keyboard_leaves();
     }
 }

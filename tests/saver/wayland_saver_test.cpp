@@ -6,9 +6,9 @@
 // real swayidle as the README's and the manual page's recipe says, it is locked over by swaylock at the
 // lock's time, ends under the lock, leaves the desktop after unlocking and comes back at the next idle
 // time. The wallpaper shows the frames on the background layer, outlives input and a lock, ends quietly
-// on its signals and costs nothing under a full-screen window. -output picks one output; -window is a toplevel of its own; the
-// resident size for two outputs stays small; a lost compositor is one line. kwin_wayland checks a
-// fractional scale; weston, which has no layer shell, gets one line and status 1.
+// on its signals and costs nothing under a full-screen window. -output picks one output; -window is a
+// toplevel of its own; the resident size for two outputs stays small; a lost compositor is one line.
+// kwin_wayland checks a fractional scale; weston, which has no layer shell, gets one line and status 1.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
