@@ -499,7 +499,7 @@ TEST_F(WaylandSaver, WallpaperShowsTheFramesOnEveryOutputOutlivesKeysAndEndsQuie
     // it into the screenshots.
     plug_in_pointer();
     compositor->press_key("space");
-    compositor->press_key("shift");
+    compositor->press_key("Shift_L");
     ASSERT_TRUE(move_pointer("move 1 1 move 30 20 button")) << read_file(file("pointer-acks"));
     EXPECT_FALSE(saver->wait_for_exit(STILL_RUNS_SECONDS)) << read_file(file("errors"));
     kill(saver->pid(), SIGTERM);
