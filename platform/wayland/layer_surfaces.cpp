@@ -2,7 +2,12 @@
 // gives it the whole output, panels included. Outputs are followed by their registry names, so an
 // output that goes and one that comes in its slot are never taken for each other. A surface closed by
 // the compositor is judged after a round trip: by then the output's removal, if that was the cause,
-// has come too, and the surface is only dropped.
+// has come too, and the surface is only dropped. The keyboard leaving a surface is judged the same way:
+// it is the keyboard taken, unless the surfaces' arrangement changed then (an output came or went, a
+// surface was made, resized, first shown or dropped), since compositors move the keyboard among the
+// overlay's own surfaces as they arrange them; a round trip after each such change settles what it
+// moved. sway 1.7 gives the keyboard back to the overlay's surfaces at once when a locker's input
+// inhibitor takes it, so any leave counts, not only one that lasts.
 #include "platform/wayland/layer_surfaces.h"
 #include <cerrno>
 #include <cstdio>
@@ -32,6 +37,7 @@ struct Covered {
     zwlr_layer_surface_v1* layer_surface;
     wp_fractional_scale_v1* fractional_scale;
     bool closed;  // by the compositor
+    bool shown;   // a buffer committed
     DrawnSurface drawn;
 };
 
@@ -41,6 +47,10 @@ LayerRole role = LayerRole::overlay;
 const char* surface_namespace = "";
 std::string only_output;  // empty: every output
 bool ended_by_compositor = false;
+bool keyboard_taken = false;
+unsigned judged_leaves = 0;        // of the keyboard, by the last judgement
+bool arrangement_changed = false;  // since the last round trip that settled the keyboard's moves
+uint64_t outputs_seen = 0;         // the registry names of the outputs, mixed
 int no_key = -1;  // no standard input is watched: the saver's input is the compositor's
 Covered covered[MOST_OUTPUTS];
 
@@ -48,6 +58,9 @@ void on_configure(void* data, zwlr_layer_surface_v1* layer_surface, uint32_t ser
 {
     zwlr_layer_surface_v1_ack_configure(layer_surface, serial);
     auto* surface = static_cast<Covered*>(data);
+    // sway configures every layer surface again, unchanged, whenever it arranges an output.
+    arrangement_changed = arrangement_changed || static_cast<int>(width) != surface->drawn.width ||
+                          static_cast<int>(height) != surface->drawn.height;
     if (width > 0 && height > 0) {
         surface->drawn.width = static_cast<int>(width);
         surface->drawn.height = static_cast<int>(height);
@@ -71,6 +84,7 @@ const wp_fractional_scale_v1_listener FRACTIONAL_SCALE_LISTENER = {on_preferred_
 void cover(Covered& surface, const OutputView& output)
 {
     surface = {};
+    arrangement_changed = true;
     surface.used = true;
     surface.global = output.global;
     surface.output = output.output;
@@ -105,11 +119,23 @@ void uncover(Covered& surface)
     zwlr_layer_surface_v1_destroy(surface.layer_surface);
     wl_surface_destroy(surface.drawn.surface);
     surface = {};
+    arrangement_changed = true;
 }
 
 bool wanted(const OutputView& output)
 {
     return only_output.empty() || only_output == output.name;
+}
+
+uint64_t outputs_now()
+{
+    constexpr uint64_t MIX = 0x9e3779b97f4a7c15;
+    uint64_t mixed = 0;
+    OutputView output;
+    for (int slot = 0; slot < MOST_OUTPUTS; ++slot)
+        if (output_at(slot, output))
+            mixed = (mixed ^ output.global) * MIX;
+    return mixed;
 }
 
 bool output_still_there(uint32_t global)
@@ -122,13 +148,14 @@ bool output_still_there(uint32_t global)
 }
 
 // Surfaces for the outputs that have none, none for those gone; a surface the compositor closed ends
-// the run unless its output went.
+// the run unless its output went, and so does the overlay's keyboard leaving it.
 void follow_outputs()
 {
     bool any_closed = false;
     for (const Covered& surface : covered)
         any_closed = any_closed || (surface.used && surface.closed);
-    if (any_closed && wl_display_roundtrip(display) < 0)
+    const bool judge_keyboard = role == LayerRole::overlay && keyboard_leaves() != judged_leaves;
+    if ((any_closed || judge_keyboard) && wl_display_roundtrip(display) < 0)
         return;
     for (Covered& surface : covered) {
         if (!surface.used)
@@ -138,6 +165,14 @@ void follow_outputs()
             ended_by_compositor = true;
         if (surface.closed || !there)
             uncover(surface);
+    }
+    if (outputs_now() != outputs_seen) {
+        outputs_seen = outputs_now();
+        arrangement_changed = true;
+    }
+    if (judge_keyboard) {
+        keyboard_taken = keyboard_taken || (keyboard_leaves() > judged_leaves && !arrangement_changed);
+        judged_leaves = keyboard_leaves();
     }
     OutputView output;
     for (int slot = 0; slot < MOST_OUTPUTS; ++slot) {
@@ -151,6 +186,11 @@ void follow_outputs()
                 cover(surface, output);
                 has_one = true;
             }
+    }
+    if (arrangement_changed) {
+        arrangement_changed = false;
+        if (role == LayerRole::overlay && wl_display_roundtrip(display) >= 0)
+            judged_leaves = keyboard_leaves();
     }
 }
 
@@ -183,7 +223,7 @@ FrameDisplay* fail(char* failure, size_t size, const std::string& line)
 
 bool surfaces_ended()
 {
-    if (ended_by_compositor)
+    if (ended_by_compositor || keyboard_taken)
         return true;
     return role == LayerRole::overlay && (any_key_pressed() || pointer_or_touch_acted());
 }
@@ -205,9 +245,12 @@ public:
     void draw(const FrameBuffer& frame) override
     {
         for (Covered& surface : covered)
-            if (surface.used && ready_to_draw(surface.drawn, scale_of(surface.output)))
+            if (surface.used && ready_to_draw(surface.drawn, scale_of(surface.output))) {
+                arrangement_changed = arrangement_changed || !surface.shown;
+                surface.shown = true;
                 draw_surface(surface.drawn, globals.shm, globals.rgb565 ? PixelFormat::rgb565 : PixelFormat::xrgb8888,
                              scale_of(surface.output), frame);
+            }
     }
 
     bool wait(int64_t deadline) override
@@ -248,6 +291,10 @@ FrameDisplay* open_layer_surfaces(LayerRole wanted_role, const char* output_name
     surface_namespace = name_space;
     only_output = output_name != nullptr ? output_name : "";
     ended_by_compositor = false;
+    keyboard_taken = false;
+    judged_leaves = 0;
+    arrangement_changed = false;
+    outputs_seen = 0;
     const char* socket = std::getenv("WAYLAND_DISPLAY");
     display = wl_display_connect(nullptr);
     if (display == nullptr) {

@@ -17,6 +17,7 @@ enum class LayerRole {
 // platform/wayland/connection_loss.h says. Shown, every output has a surface; each frame is drawn on
 // every output whose surface has taken the frame before, as platform/shared/pacer.h paces them, and while no output shows
 // a surface (all off, or the wallpaper covered by opaque windows) none is. The run ends, for the
-// overlay, on any input on the surfaces; for both, when the compositor closes a surface whose output
-// is still there.
+// overlay, on any input on the surfaces and when another client takes the keyboard from them, as a
+// screen locker does, the way a deactivated saver ends; for both, when the compositor closes a surface
+// whose output is still there.
 FrameDisplay* open_layer_surfaces(LayerRole role, const char* output_name, const char* name_space, char* failure, size_t size);

@@ -25,6 +25,7 @@ bool modifiers_known = false;
 uint32_t depressed_modifiers = 0;
 bool pointer_hidden = true;
 bool acted = false;
+unsigned leaves = 0;
 
 // Where the pointer first entered one of the program's surfaces.
 wl_surface* origin_surface = nullptr;
@@ -91,7 +92,14 @@ void on_modifiers(void*, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t la
     key_meanings.set_modifiers(depressed, latched, locked, group);
 }
 
-const wl_keyboard_listener KEYBOARD_LISTENER = {on_keymap, on_keyboard_enter, IGNORED, on_key, on_modifiers, IGNORED};
+// A leave for a surface the program has destroyed comes without it.
+void on_keyboard_leave(void*, wl_keyboard*, uint32_t, wl_surface* surface)
+{
+    if (surface != nullptr)
+        ++leaves;
+}
+
+const wl_keyboard_listener KEYBOARD_LISTENER = {on_keymap, on_keyboard_enter, on_keyboard_leave, on_key, on_modifiers, IGNORED};
 
 void on_pointer_enter(void*, wl_pointer* entered, uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y)
 {
@@ -161,6 +169,7 @@ void release_keyboard()
         wl_keyboard_destroy(keyboard);
     keyboard = nullptr;
     key_meanings.forget_keymap();
+    leaves = 0;
 }
 
 void on_capabilities(void*, wl_seat* from, uint32_t capabilities)
@@ -217,6 +226,11 @@ bool key_pressed()
 bool any_key_pressed()
 {
     return any_pressed;
+}
+
+unsigned keyboard_leaves()
+{
+    return leaves;
 }
 
 bool pointer_or_touch_acted()

@@ -13,6 +13,11 @@ bool key_pressed();
 // Any key went down, a lone modifier included.
 bool any_key_pressed();
 
+// How many times the keyboard has left one of the program's surfaces (not one the program destroyed
+// itself) since the seat's keyboard came; 0 again while the seat has none, since a keyboard unplugged
+// is no leaving.
+unsigned keyboard_leaves();
+
 // How far the pointer may move from where it first entered before it counts as moved: a jitter of the
 // mouse on the desk does not.
 constexpr int POINTER_JITTER_PIXELS = 8;

@@ -3,16 +3,21 @@
 // output's device resolution, drops an output that goes and covers it again when it comes back, and
 // shows at most 60 frames a second on a faster output; it ends with status 0 on any key (a lone Shift
 // or Caps Lock too), a button, or a pointer movement beyond the jitter allowed, and not on a jitter.
-// The wallpaper shows the frames on the background layer, outlives input, ends quietly on its signals
-// and costs nothing under a full-screen window. -output picks one output; -window is a toplevel of its
-// own; the resident size for two outputs stays small; a lost compositor is one line. kwin_wayland
-// checks a fractional scale; weston, which has no layer shell, gets one line and status 1.
+// Started by the real swayidle as the README's and the manual page's recipe says, it is locked over by
+// swaylock at the lock's time, ends under the lock, leaves the desktop after unlocking and comes back
+// at the next idle time. The wallpaper shows the frames on the background layer, outlives input and a
+// lock, ends quietly on its signals and costs nothing under a full-screen window. -output picks one
+// output; -window is a toplevel of its own; the resident size for two outputs stays small; a lost
+// compositor is one line. kwin_wayland checks a fractional scale; weston, which has no layer shell, gets
+// one line and status 1.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <vector>
 #include "tests/support/background.h"
@@ -30,6 +35,7 @@ const std::string SAVER = SAVER_BIN;
 const std::string ATTRACTOR = ATTRACTOR_BIN;
 const std::string VIRTUAL_POINTER = VIRTUAL_POINTER_BIN;
 const std::string KWIN_SCREENSHOT = KWIN_SCREENSHOT_BIN;
+const std::string SOURCE_DIR = ATTRACTOR_SOURCE_DIR;
 constexpr int SEED = 2026;
 constexpr double START_SECONDS = 20;  // every output shows a frame by then, even under load
 constexpr double END_SECONDS = 5;     // a run told to end has ended by then
@@ -52,6 +58,55 @@ const NamedOutput SECOND = {"HEADLESS-2", 1920, 1080};
 // The same two as outputs of sway nested in sway.
 const NamedOutput NESTED_FIRST = {"WL-1", 1280, 960};
 const NamedOutput NESTED_SECOND = {"WL-2", 1920, 1080};
+
+// The recipes' idle times scaled to seconds: the saver's, and the lock's well after the saver shows.
+constexpr int SAVER_IDLE_SECONDS = 2;
+constexpr int LOCK_IDLE_SECONDS = 8;
+// What swaylock paints, as its -c takes it and as grim shows it.
+constexpr const char* LOCK_COLOUR = "2a6f97";
+constexpr unsigned char LOCK_RGB[3] = {0x2a, 0x6f, 0x97};
+constexpr int KEYBOARD_PLUGGED_MS = 3600 * 1000;  // longer than any test runs
+
+// `text` with its one `from` replaced by `to`; false, and `text` as it was, when `from` is not there once.
+bool replace_once(std::string& text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    if (at == std::string::npos || text.find(from, at + 1) != std::string::npos)
+        return false;
+    text.replace(at, from.size(), to);
+    return true;
+}
+
+std::string replace_all(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The README's swayidle line for sway.
+std::string readme_recipe()
+{
+    const std::string text = read_file(SOURCE_DIR + "/README.md");
+    const size_t at = text.find("exec swayidle ");
+    return at == std::string::npos ? "" : text.substr(at, text.find('\n', at) - at);
+}
+
+// The manual page's, its continued lines joined and its escapes read as man shows them.
+std::string manual_recipe()
+{
+    const std::string text = read_file(SOURCE_DIR + "/platform/saver/attractor-saver.6.in");
+    const size_t at = text.find("exec swayidle ");
+    if (at == std::string::npos)
+        return "";
+    size_t end = text.find('\n', at);
+    while (end != std::string::npos && end >= 2 && text.compare(end - 2, 2, "\\e") == 0)
+        end = text.find('\n', end + 1);
+    std::string line = text.substr(at, end - at);
+    line = replace_all(line, "\\e\n  ", "");
+    line = replace_all(line, "\\-", "-");
+    return replace_all(line, "\\(aq", "'");
+}
 
 class WaylandSaver : public ::testing::Test {
 protected:
@@ -149,6 +204,63 @@ protected:
             close(pointer_fd);
     }
 
+    // A keyboard plugged in before the saver starts and kept, as a real one is: the wtype of each key
+    // pressed comes and goes with its own.
+    std::unique_ptr<Background> keyboard_device;
+
+    void plug_in_keyboard()
+    {
+        keyboard_device = std::make_unique<Background>(
+            "env " + compositor->environment() + " wtype -s " + std::to_string(KEYBOARD_PLUGGED_MS) + " x > /dev/null 2>&1", dir);
+        ASSERT_TRUE(wait_until([&] { return compositor->ask("get_inputs").find("\"type\": \"keyboard\"") != std::string::npos; }))
+            << compositor->ask("get_inputs");
+    }
+
+    // The processes of the compositor's session (by its runtime folder) whose name is `name`.
+    std::vector<int> session_processes(const std::string& name) const
+    {
+        std::vector<int> found;
+        const std::string variable = "XDG_RUNTIME_DIR=" + compositor->runtime_dir + '\0';
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+            const std::string pid = entry.path().filename().string();
+            if (pid.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            if (trimmed(read_file(entry.path().string() + "/comm")) == name &&
+                read_file(entry.path().string() + "/environ").find(variable) != std::string::npos)
+                found.push_back(std::stoi(pid));
+        }
+        return found;
+    }
+
+    bool shows_lock(const NamedOutput& output) const
+    {
+        const std::vector<unsigned char> shot = compositor->screenshot(output.name, output.width, output.height);
+        for (size_t at = 0; at < shot.size(); at += 3)
+            if (std::memcmp(&shot[at], LOCK_RGB, sizeof LOCK_RGB) != 0)
+                return false;
+        return !shot.empty();
+    }
+
+    void expect_lock_on(const std::vector<NamedOutput>& outputs) const
+    {
+        for (const NamedOutput& output : outputs)
+            EXPECT_TRUE(wait_until([&] { return shows_lock(output); })) << output.name << " does not show the lock's colour";
+    }
+
+    // swaylock, the one of this session, unlocks on SIGUSR1; it checks passwords in a process of its
+    // own, the one not connected to the compositor.
+    void unlock() const
+    {
+        std::vector<int> locks;
+        for (const int pid : session_processes("swaylock"))
+            if (connected_to(pid, compositor->runtime_dir + "/" + compositor->wayland_display))
+                locks.push_back(pid);
+        ASSERT_EQ(locks.size(), 1u);
+        kill(locks[0], SIGUSR1);
+        EXPECT_TRUE(wait_until([&] { return session_processes("swaylock").empty(); })) << "swaylock did not unlock";
+    }
+
     // True once the compositor has taken `steps`.
     bool move_pointer(const std::string& steps)
     {
@@ -187,8 +299,18 @@ TEST_F(WaylandSaver, OverlayCoversEveryOutputWithTheStreamsFramesAndAnOutputAdde
     expect_quiet();
 }
 
-TEST_F(WaylandSaver, AnOutputThatGoesAwayIsDroppedAndOneThatComesBackCoveredAgain)
+// Which output goes, and the one that stays. The keyboard, kept plugged in, is on one of the two
+// surfaces when its output goes: its leaving then is no lock's taking.
+struct Unplugged {
+    const char* name;
+    NamedOutput gone, stays;
+};
+
+class OutputGoes : public WaylandSaver, public ::testing::WithParamInterface<Unplugged> {};
+
+TEST_P(OutputGoes, AnOutputThatGoesAwayIsDroppedAndOneThatComesBackCoveredAgain)
 {
+    const Unplugged& unplugged = GetParam();
     // sway nested in sway, so that an output really goes: its window on the host closes, as a monitor is
     // unplugged. sway closes the surface on it and takes its wl_output away; the run goes on.
     auto started = std::make_unique<NestedCompositor>(TWO_OUTPUTS, dir);
@@ -196,20 +318,21 @@ TEST_F(WaylandSaver, AnOutputThatGoesAwayIsDroppedAndOneThatComesBackCoveredAgai
         GTEST_SKIP() << "sway cannot nest in sway here: " << read_file(started->log) << "the host's log: " << read_file(started->host.log);
     const NestedCompositor& nested = *started;
     compositor = std::move(started);
+    plug_in_keyboard();
     auto saver = start_saver("-overlay");
     expect_frames_on(NESTED_FIRST);
     expect_frames_on(NESTED_SECOND);
     EXPECT_EQ(nested.layer_surfaces().alive, 2);
-    ASSERT_TRUE(nested.unplug(NESTED_SECOND.name));
-    ASSERT_TRUE(wait_until([&] { return !nested.has_output(NESTED_SECOND.name); })) << nested.ask("get_outputs");
+    ASSERT_TRUE(nested.unplug(unplugged.gone.name));
+    ASSERT_TRUE(wait_until([&] { return !nested.has_output(unplugged.gone.name); })) << nested.ask("get_outputs");
     EXPECT_FALSE(saver->wait_for_exit(STILL_RUNS_SECONDS)) << read_file(file("errors"));
     // The other output goes on animating.
-    const int before = frame_index(first_frame_shown(frames, [&] { return shown(NESTED_FIRST); }, START_SECONDS), frames);
+    const int before = frame_index(first_frame_shown(frames, [&] { return shown(unplugged.stays); }, START_SECONDS), frames);
     EXPECT_GT(before, 0);
     const double deadline = monotonic_seconds() + START_SECONDS;
     int later = before;
     while (later <= before && monotonic_seconds() < deadline)
-        later = frame_index(shown(NESTED_FIRST), frames);
+        later = frame_index(shown(unplugged.stays), frames);
     EXPECT_GT(later, before) << "the picture stopped when the other output went";
     // The saver destroys the surface sway closed, and only that one: it draws there no more.
     LayerSurfaces surfaces{};
@@ -230,6 +353,10 @@ TEST_F(WaylandSaver, AnOutputThatGoesAwayIsDroppedAndOneThatComesBackCoveredAgai
     EXPECT_EQ(end_with_a_key(*saver), 0);
     expect_quiet();
 }
+
+INSTANTIATE_TEST_SUITE_P(WaylandSaver, OutputGoes,
+                         ::testing::Values(Unplugged{"TheSecond", NESTED_SECOND, NESTED_FIRST}, Unplugged{"TheFirst", NESTED_FIRST, NESTED_SECOND}),
+                         [](const ::testing::TestParamInfo<Unplugged>& tested) { return std::string(tested.param.name); });
 
 TEST_F(WaylandSaver, AFasterOutputStillShowsAtMostSixtyFramesASecond)
 {
@@ -292,6 +419,77 @@ INSTANTIATE_TEST_SUITE_P(WaylandSaver, OverlayInput,
                                            Input{"APointerJitter", "", "move 1 1 move 1 0 move 0 1 move -1 -1", false}),
                          [](const ::testing::TestParamInfo<Input>& tested) { return std::string(tested.param.name); });
 
+// The recipe as written, its times scaled, a colour given to the lock: swayidle starts the saver, then
+// swaylock at the lock's time while the saver shows. On sway 1.7 the lock is a layer-shell overlay with
+// an input inhibitor, which the saver's own overlay, made first, would stay above.
+TEST_F(WaylandSaver, TheRecipeLocksWhileTheOverlayShowsWhichEndsUnderTheLockAndComesBackAtTheNextIdleTime)
+{
+    if (!have_command("swayidle") || !have_command("swaylock"))
+        GTEST_SKIP() << "swayidle or swaylock is not installed (Debian: swayidle, swaylock)";
+    const std::string recipe = readme_recipe();
+    ASSERT_NE(recipe, "") << "no swayidle line in README.md";
+    EXPECT_EQ(manual_recipe(), recipe) << "the manual page's line is not the README's";
+    start_compositor();
+    plug_in_keyboard();
+    const std::vector<NamedOutput> outputs = {FIRST, SECOND};
+    std::vector<std::vector<unsigned char>> desktop;
+    for (const NamedOutput& output : outputs)
+        desktop.push_back(compositor->screenshot(output.name, output.width, output.height));
+    std::string command = recipe.substr(std::strlen("exec "));
+    ASSERT_TRUE(replace_once(command, "timeout 300 ", "timeout " + std::to_string(SAVER_IDLE_SECONDS) + " ")) << recipe;
+    ASSERT_TRUE(replace_once(command, "timeout 600 ", "timeout " + std::to_string(LOCK_IDLE_SECONDS) + " ")) << recipe;
+    ASSERT_TRUE(replace_once(command, "'attractor-saver ", "'" + compositor->runnable_by_its_user(SAVER) + " ")) << recipe;
+    ASSERT_TRUE(replace_once(command, "'swaylock -f'", std::string("'swaylock -f -c ") + LOCK_COLOUR + "'")) << recipe;
+    auto idle = std::make_unique<Background>(
+        compositor->as_its_user("env -u DISPLAY -u XSCREENSAVER_WINDOW " + compositor->environment() + " " + command) + " > " + file("idle") + " 2>&1", dir);
+    const auto saver_shows = [&](size_t at) {
+        const NamedOutput& output = outputs[at];
+        return !session_processes("attractor-saver").empty() && shown(output).fault.empty() &&
+               compositor->screenshot(output.name, output.width, output.height) != desktop[at];
+    };
+    for (size_t at = 0; at < outputs.size(); ++at)
+        EXPECT_TRUE(wait_until([&] { return saver_shows(at); })) << outputs[at].name << ": no saver; " << read_file(file("idle"));
+    ASSERT_TRUE(session_processes("swaylock").empty()) << "locked before the saver showed";
+    expect_lock_on(outputs);
+    ASSERT_FALSE(HasFailure()) << "the saver stayed above the lock";
+    EXPECT_TRUE(wait_until([&] { return session_processes("attractor-saver").empty(); })) << "the saver still runs under the lock";
+    unlock();
+    for (size_t at = 0; at < outputs.size(); ++at)
+        EXPECT_TRUE(wait_until([&] { return compositor->screenshot(outputs[at].name, outputs[at].width, outputs[at].height) == desktop[at]; }))
+            << outputs[at].name << " does not show the desktop after unlocking";
+    // Activity, then idleness again: swayidle starts the saver again, which a key ends as ever.
+    compositor->press_key("space");
+    EXPECT_TRUE(wait_until([&] { return saver_shows(0); })) << "the next idle time did not start the saver; " << read_file(file("idle"));
+    idle.reset();
+    EXPECT_TRUE(wait_until([&] {
+        if (session_processes("attractor-saver").empty())
+            return true;
+        compositor->press_key("space");
+        return false;
+    }));
+}
+
+// The wallpaper never has the keyboard, so a lock does not end it.
+TEST_F(WaylandSaver, WallpaperOutlivesALockAndShowsTheFramesAgainAfterIt)
+{
+    if (!have_command("swaylock"))
+        GTEST_SKIP() << "swaylock is not installed (Debian: swaylock)";
+    start_compositor();
+    plug_in_keyboard();
+    auto saver = start_saver("-root");
+    expect_frames_on(FIRST);
+    ASSERT_EQ(run_bash(compositor->as_its_user("env " + compositor->environment() + " swaylock -f -c " + LOCK_COLOUR) + " > " + file("lock") + " 2>&1"), 0)
+        << read_file(file("lock"));
+    expect_lock_on({FIRST, SECOND});
+    EXPECT_FALSE(saver->wait_for_exit(STILL_RUNS_SECONDS)) << read_file(file("errors"));
+    unlock();
+    expect_frames_on(FIRST);
+    expect_frames_on(SECOND);
+    kill(saver->pid(), SIGTERM);
+    EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 0);
+    expect_quiet();
+}
+
 TEST_F(WaylandSaver, WallpaperShowsTheFramesOnEveryOutputOutlivesKeysAndEndsQuietlyOnSigterm)
 {
     start_compositor();
@@ -303,7 +501,7 @@ TEST_F(WaylandSaver, WallpaperShowsTheFramesOnEveryOutputOutlivesKeysAndEndsQuie
     // it into the screenshots.
     plug_in_pointer();
     compositor->press_key("space");
-    compositor->press_key("shift");
+    compositor->press_key("Shift_L");
     ASSERT_TRUE(move_pointer("move 1 1 move 30 20 button")) << read_file(file("pointer-acks"));
     EXPECT_FALSE(saver->wait_for_exit(STILL_RUNS_SECONDS)) << read_file(file("errors"));
     kill(saver->pid(), SIGTERM);
