@@ -24,6 +24,9 @@ namespace {
 constexpr uint32_t ALL_EDGES = ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
                                ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT;
 constexpr int32_t WHOLE_OUTPUT = -1;  // an exclusive zone that no panel moves
+// A layer surface is composited over the output, and pixman blends XRGB8888 far faster than it widens
+// RGB565; every wl_shm takes XRGB8888.
+constexpr SurfaceFormat LAYER_FORMAT = {PixelFormat::xrgb8888, DamageShape::rows};
 
 struct Covered {
     bool used;
@@ -206,8 +209,7 @@ public:
     {
         for (Covered& surface : covered)
             if (surface.used && ready_to_draw(surface.drawn, scale_of(surface.output)))
-                draw_surface(surface.drawn, globals.shm, globals.rgb565 ? PixelFormat::rgb565 : PixelFormat::xrgb8888,
-                             scale_of(surface.output), frame);
+                draw_surface(surface.drawn, globals.shm, LAYER_FORMAT, scale_of(surface.output), frame);
     }
 
     bool wait(int64_t deadline) override
