@@ -2,8 +2,6 @@
 // the quadratic worst case is a few tens of thousands of steps, and the animation's usual case, changes
 // on almost every row, is one run.
 #include "platform/wayland/damage_bands.h"
-#include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace {
@@ -40,61 +38,16 @@ void join_narrowest_gap(Run* runs, int& count)
     --count;
 }
 
-void find_changed_columns(const FrameBuffer& before, const FrameBuffer& after, ChangedColumns& changed)
+void find_changed_rows(const FrameBuffer& before, const FrameBuffer& after, ChangedRows& changed)
 {
-    for (int row = 0; row < FRAME_HEIGHT; ++row) {
-        const uint8_t* old_row = before.bytes + row * FRAME_STRIDE;
-        const uint8_t* new_row = after.bytes + row * FRAME_STRIDE;
-        int first = 0, last = FRAME_STRIDE - 1;
-        while (first < FRAME_STRIDE && old_row[first] == new_row[first])
-            ++first;
-        while (last > first && old_row[last] == new_row[last])
-            --last;
-        if (first == FRAME_STRIDE) {
-            changed.first[row] = changed.end[row] = 0;
-            continue;
-        }
-        // The leftmost pixel is a byte's high bit.
-        changed.first[row] = first * 8 + std::countl_zero(static_cast<uint8_t>(old_row[first] ^ new_row[first]));
-        changed.end[row] = last * 8 + 8 - std::countr_zero(static_cast<uint8_t>(old_row[last] ^ new_row[last]));
-    }
+    for (int row = 0; row < FRAME_HEIGHT; ++row)
+        changed.rows[row] = std::memcmp(before.bytes + row * FRAME_STRIDE, after.bytes + row * FRAME_STRIDE, FRAME_STRIDE) != 0;
 }
 
-void every_column(ChangedColumns& changed)
+void add_changed_rows(ChangedRows& into, const ChangedRows& more)
 {
-    for (int row = 0; row < FRAME_HEIGHT; ++row) {
-        changed.first[row] = 0;
-        changed.end[row] = FRAME_WIDTH;
-    }
-}
-
-bool row_changed(const ChangedColumns& changed, int row)
-{
-    return changed.first[row] < changed.end[row];
-}
-
-void add_changed_columns(ChangedColumns& into, const ChangedColumns& more)
-{
-    for (int row = 0; row < FRAME_HEIGHT; ++row) {
-        if (!row_changed(more, row))
-            continue;
-        const bool had = row_changed(into, row);
-        into.first[row] = had ? std::min(into.first[row], more.first[row]) : more.first[row];
-        into.end[row] = had ? std::max(into.end[row], more.end[row]) : more.end[row];
-    }
-}
-
-void find_damage_rows(const ScreenLayout& layout, const ChangedColumns& changed, DamageBands& bands)
-{
-    bands.count = 0;
-    for (int row = 0; row < FRAME_HEIGHT; ++row) {
-        if (!row_changed(changed, row))
-            continue;
-        const int left = layout.column_edge[changed.first[row]], top = layout.row_edge[row];
-        const ScreenRect rect = {left, top, layout.column_edge[changed.end[row]] - left, layout.row_edge[row + 1] - top};
-        if (rect.width > 0 && rect.height > 0)
-            bands.rects[bands.count++] = rect;
-    }
+    for (int row = 0; row < FRAME_HEIGHT; ++row)
+        into.rows[row] = into.rows[row] || more.rows[row];
 }
 
 }  // namespace
@@ -117,30 +70,23 @@ void find_damage_bands(const ScreenLayout& layout, const ChangedRows& changed, D
 void forget_damage(DamageHistory& history)
 {
     clear(history.last_frame);
-    for (int row = 0; row < FRAME_HEIGHT; ++row)
-        history.last_changes.first[row] = history.last_changes.end[row] = 0;
+    for (bool& row : history.last_changes.rows)
+        row = false;
 }
 
-void damage_for_commit(DamageHistory& history, const ScreenLayout& layout, const FrameBuffer& frame, bool whole, DamageShape shape,
-                       DamageBands& bands)
+void damage_for_commit(DamageHistory& history, const ScreenLayout& layout, const FrameBuffer& frame, bool whole, DamageBands& bands)
 {
-    ChangedColumns changes;
+    ChangedRows changes;
     if (whole) {
         bands.count = 1;
         bands.rects[0] = {0, 0, layout.screen_width, layout.screen_height};
-        every_column(changes);
+        for (bool& row : changes.rows)
+            row = true;
     } else {
-        find_changed_columns(history.last_frame, frame, changes);
-        ChangedColumns recent = changes;
-        add_changed_columns(recent, history.last_changes);
-        if (shape == DamageShape::rows) {
-            find_damage_rows(layout, recent, bands);
-        } else {
-            ChangedRows rows;
-            for (int row = 0; row < FRAME_HEIGHT; ++row)
-                rows.rows[row] = row_changed(recent, row);
-            find_damage_bands(layout, rows, bands);
-        }
+        find_changed_rows(history.last_frame, frame, changes);
+        ChangedRows recent = changes;
+        add_changed_rows(recent, history.last_changes);
+        find_damage_bands(layout, recent, bands);
     }
     history.last_frame = frame;
     history.last_changes = changes;

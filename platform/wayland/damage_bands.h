@@ -1,29 +1,19 @@
-// What a commit tells the compositor it must take again, in one of two shapes: bands of whole picture
-// rows around the frame rows that changed, few enough that a compositor with a GPU uploads little and
-// pays little per rectangle; or one rectangle per changed frame row, from its first changed column to its
-// last, which a compositor drawing with the CPU composites least of.
+// What a commit tells the compositor it must take again: bands of whole picture rows around the frame
+// rows that changed, few enough that a compositor with a GPU uploads little and pays little per rectangle.
 #pragma once
 #include "animation/frame_buffer.h"
 #include "platform/shared/screen_changes.h"
 
 constexpr int MOST_BANDS = 4;
 
-enum class DamageShape { bands, rows };
-
 // Which frame rows differ between two frames.
 struct ChangedRows {
     bool rows[FRAME_HEIGHT];
 };
 
-// The frame columns that differ in each row, first inclusive, end exclusive; first == end where none do.
-struct ChangedColumns {
-    int first[FRAME_HEIGHT], end[FRAME_HEIGHT];
-};
-
-// A commit's damage in either shape: at most MOST_BANDS bands, or a rectangle per frame row.
 struct DamageBands {
     int count;
-    ScreenRect rects[FRAME_HEIGHT];
+    ScreenRect rects[MOST_BANDS];
 };
 
 // Screen rectangles, as wide as the picture, covering the screen rows of every changed frame row: each
@@ -35,12 +25,11 @@ void find_damage_bands(const ScreenLayout& layout, const ChangedRows& changed, D
 // commits before: its damage covers the rows changed over the last two frames.
 struct DamageHistory {
     FrameBuffer last_frame;
-    ChangedColumns last_changes;
+    ChangedRows last_changes;
 };
 
 // No commits so far, as when the window opens.
 void forget_damage(DamageHistory& history);
-// The damage of committing `frame` on a screen laid out as `layout`, in `shape`. `whole` when both
-// buffers are new, all black: then the whole screen, and the commit after it covers all of the picture.
-void damage_for_commit(DamageHistory& history, const ScreenLayout& layout, const FrameBuffer& frame, bool whole, DamageShape shape,
-                       DamageBands& bands);
+// The damage of committing `frame` on a screen laid out as `layout`. `whole` when both buffers are new,
+// all black: then the whole screen, and the commit after it covers every row of the picture.
+void damage_for_commit(DamageHistory& history, const ScreenLayout& layout, const FrameBuffer& frame, bool whole, DamageBands& bands);

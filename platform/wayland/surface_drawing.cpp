@@ -29,12 +29,10 @@ bool drawable(const DeviceSize& size)
     return size.width > 0 && size.height > 0 && size.width <= MOST_DEVICE_PIXELS_ACROSS && size.height <= MOST_DEVICE_PIXELS_ACROSS;
 }
 
-// Scratch for one commit's damage, shared by every surface: drawing is done on one thread.
-DamageBands bands;
-
-void damage(DrawnSurface& drawn, const FrameBuffer& frame, bool whole, DamageShape shape)
+void damage(DrawnSurface& drawn, const FrameBuffer& frame, bool whole)
 {
-    damage_for_commit(drawn.damage, drawn.buffers.layout, frame, whole, shape, bands);
+    DamageBands bands;
+    damage_for_commit(drawn.damage, drawn.buffers.layout, frame, whole, bands);
     if (wl_surface_get_version(drawn.surface) < BUFFER_DAMAGE_VERSION)
         wl_surface_damage(drawn.surface, 0, 0, INT32_MAX, INT32_MAX);
     else
@@ -60,13 +58,13 @@ bool ready_to_draw(const DrawnSurface& drawn, int output_scale)
     return !shm_buffers_are(drawn.buffers, size.width, size.height) || shm_buffer_free(drawn.buffers);
 }
 
-void draw_surface(DrawnSurface& drawn, wl_shm* shm, const SurfaceFormat& format, int output_scale, const FrameBuffer& frame)
+void draw_surface(DrawnSurface& drawn, wl_shm* shm, PixelFormat format, int output_scale, const FrameBuffer& frame)
 {
     const DeviceSize size = device_size(drawn, output_scale);
     if (!drawable(size))
         return;
     const bool whole = !shm_buffers_are(drawn.buffers, size.width, size.height);
-    if (whole && !make_shm_buffers(drawn.buffers, shm, format.pixels, size.width, size.height))
+    if (whole && !make_shm_buffers(drawn.buffers, shm, format, size.width, size.height))
         return;
     wl_buffer* buffer = draw_shm_buffer(drawn.buffers, frame);
     const int current_scale = drawn.buffer_scale > 0 ? drawn.buffer_scale : 1;
@@ -81,7 +79,7 @@ void draw_surface(DrawnSurface& drawn, wl_shm* shm, const SurfaceFormat& format,
         drawn.destination_height = drawn.height;
     }
     wl_surface_attach(drawn.surface, buffer, 0, 0);
-    damage(drawn, frame, whole, format.damage);
+    damage(drawn, frame, whole);
     drawn.frame_callback = wl_surface_frame(drawn.surface);
     wl_callback_add_listener(drawn.frame_callback, &FRAME_LISTENER, &drawn);
     wl_surface_commit(drawn.surface);

@@ -22,13 +22,6 @@ struct DrawnSurface {
     DamageHistory damage;
 };
 
-// How a surface is drawn, chosen by its role for what the compositor draws cheapest: a full-screen
-// toplevel's buffer may go to the output as it is, a layer surface's is composited.
-struct SurfaceFormat {
-    PixelFormat pixels;
-    DamageShape damage;
-};
-
 struct DeviceSize {
     int width, height, buffer_scale;
 };
@@ -38,9 +31,9 @@ struct DeviceSize {
 DeviceSize device_size(const DrawnSurface& drawn, int output_scale);
 // Configured, the last frame taken, and a buffer to draw in: the old ones free, or new ones due.
 bool ready_to_draw(const DrawnSurface& drawn, int output_scale);
-// Draws `frame` (flipping what changed), damages what changed and commits with a frame callback.
+// Draws `frame` (flipping what changed), damages the changed bands and commits with a frame callback.
 // A size no screen has, or memory that cannot be had, draws nothing.
-void draw_surface(DrawnSurface& drawn, wl_shm* shm, const SurfaceFormat& format, int output_scale, const FrameBuffer& frame);
+void draw_surface(DrawnSurface& drawn, wl_shm* shm, PixelFormat format, int output_scale, const FrameBuffer& frame);
 // The callback and buffers destroyed, the state zeroed but for the surface and viewport, which stay the
 // caller's. Safe to call again.
 void forget_drawing(DrawnSurface& drawn);

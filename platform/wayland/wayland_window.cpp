@@ -141,7 +141,7 @@ public:
 
     void draw(const FrameBuffer& frame) override
     {
-        draw_surface(drawn, globals.shm, {globals.rgb565 ? PixelFormat::rgb565 : PixelFormat::xrgb8888, DamageShape::bands}, output_scale(), frame);
+        draw_surface(drawn, globals.shm, globals.rgb565 ? PixelFormat::rgb565 : PixelFormat::xrgb8888, output_scale(), frame);
     }
 
     bool wait(int64_t deadline) override

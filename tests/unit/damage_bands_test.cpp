@@ -1,16 +1,14 @@
 // The damage of a commit: bands of whole picture rows over the changed frame rows, at most MOST_BANDS
-// of them, or a rectangle per changed row from its first changed column to its last, exact to the pixel;
-// either over two frames' changes, since each buffer is two commits behind.
+// of them, and over two frames' changes, since each buffer is two commits behind.
 #include <gtest/gtest.h>
 #include <vector>
 #include "platform/wayland/damage_bands.h"
 
 namespace {
 
-// Bars of 160 pixels left and right; frame row r is screen rows 2r and 2r + 1, column c columns
-// 160 + 2c and the next.
+// Bars of 160 pixels left and right; frame row r is screen rows 2r and 2r + 1.
 constexpr int SCREEN_WIDTH = 1600, SCREEN_HEIGHT = 960;
-constexpr int PICTURE_X = 160, PICTURE_WIDTH = 1280, ROW_HEIGHT = 2, COLUMN_WIDTH = 2;
+constexpr int PICTURE_X = 160, PICTURE_WIDTH = 1280, ROW_HEIGHT = 2;
 
 ScreenLayout layout()
 {
@@ -137,67 +135,8 @@ TEST(DamageBands, EachCommitCoversTheChangesOfTheLastTwoFrames)
     for (const Commit& commit : commits) {
         SCOPED_TRACE(commit.what);
         DamageBands bands;
-        damage_for_commit(history, screen, frame_lit(commit.lit_rows), commit.whole, DamageShape::bands, bands);
+        damage_for_commit(history, screen, frame_lit(commit.lit_rows), commit.whole, bands);
         expect_bands(bands, commit.bands);
-    }
-}
-
-// Frame columns first to end of one frame row, end exclusive.
-ScreenRect cells(int row, int first, int end)
-{
-    return {PICTURE_X + first * COLUMN_WIDTH, row * ROW_HEIGHT, (end - first) * COLUMN_WIDTH, ROW_HEIGHT};
-}
-
-struct Pixel {
-    int row, column;
-};
-
-FrameBuffer frame_with(const std::vector<Pixel>& lit)
-{
-    FrameBuffer frame;
-    clear(frame);
-    for (const Pixel& pixel : lit)
-        set_pixel(frame, static_cast<unsigned>(pixel.column), static_cast<unsigned>(pixel.row));
-    return frame;
-}
-
-std::vector<ScreenRect> every_row()
-{
-    std::vector<ScreenRect> all;
-    for (int row = 0; row < FRAME_HEIGHT; ++row)
-        all.push_back(cells(row, 0, FRAME_WIDTH));
-    return all;
-}
-
-struct RowsCommit {
-    const char* what;
-    std::vector<Pixel> lit;
-    bool whole;
-    std::vector<ScreenRect> rects;
-};
-
-TEST(DamageBands, RowsSpanEachRowsChangedColumnsOverTheLastTwoFrames)
-{
-    const ScreenLayout screen = layout();
-    const RowsCommit commits[] = {
-        {"new buffers", {{10, 13}}, true, {{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT}}},
-        {"the other new buffer, still black", {{10, 13}}, false, every_row()},
-        // Columns 5 and 600 are inside their bytes, neither at a byte's edge.
-        {"a row changed far apart, another at one pixel", {{10, 5}, {10, 600}, {20, 7}}, false, {cells(10, 5, 601), cells(20, 7, 8)}},
-        {"no change, but the last one", {{10, 5}, {10, 600}, {20, 7}}, false, {cells(10, 5, 601), cells(20, 7, 8)}},
-        {"a pixel put out", {{10, 5}, {20, 7}}, false, {cells(10, 600, 601)}},
-        {"a pixel lit on that row, spanned with the one before", {{10, 5}, {10, 320}, {20, 7}}, false, {cells(10, 320, 601)}},
-        {"the last and first columns", {{0, 0}, {10, 5}, {10, 320}, {20, 7}, {479, 639}}, false, {cells(0, 0, 1), cells(10, 320, 321), cells(479, 639, 640)}},
-        {"no change twice", {{0, 0}, {10, 5}, {10, 320}, {20, 7}, {479, 639}}, false, {cells(0, 0, 1), cells(479, 639, 640)}},
-        {"nothing at all", {{0, 0}, {10, 5}, {10, 320}, {20, 7}, {479, 639}}, false, {}},
-    };
-    DamageHistory history;
-    forget_damage(history);
-    for (const RowsCommit& commit : commits) {
-        SCOPED_TRACE(commit.what);
-        DamageBands bands;
-        damage_for_commit(history, screen, frame_with(commit.lit), commit.whole, DamageShape::rows, bands);
-        expect_bands(bands, commit.rects);
     }
 }
 
@@ -207,10 +146,10 @@ TEST(DamageBands, ForgettingTheHistoryStartsAfresh)
     DamageHistory history;
     forget_damage(history);
     DamageBands bands;
-    damage_for_commit(history, screen, frame_lit({5}), true, DamageShape::bands, bands);
-    damage_for_commit(history, screen, frame_lit({5}), false, DamageShape::bands, bands);
+    damage_for_commit(history, screen, frame_lit({5}), true, bands);
+    damage_for_commit(history, screen, frame_lit({5}), false, bands);
     forget_damage(history);
-    damage_for_commit(history, screen, frame_lit({5}), false, DamageShape::bands, bands);
+    damage_for_commit(history, screen, frame_lit({5}), false, bands);
     expect_bands(bands, {rows(5, 6)});
 }
 
