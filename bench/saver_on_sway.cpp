@@ -1,5 +1,5 @@
-// The trace costs the saver a line of formatting per request, one per damage rectangle, hence a run of
-// its own. Steady, the saver's only wl_callback events are frame callbacks' done.
+// The trace costs the saver a formatted line for each request and event, which would count in its CPU,
+// hence a run of its own. Steady, the saver's only wl_callback events are frame callbacks' done.
 #include "bench/saver_on_sway.h"
 #include <signal.h>
 #include <algorithm>
