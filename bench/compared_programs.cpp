@@ -4,8 +4,13 @@
 
 std::vector<ComparedProgram> compared_programs()
 {
-    std::vector<ComparedProgram> programs = {{"", ATTRACTOR_BIN}};
-    const char* before = std::getenv("ATTRACTOR_BEFORE");
+    return compared_programs(ATTRACTOR_BIN, "ATTRACTOR_BEFORE");
+}
+
+std::vector<ComparedProgram> compared_programs(const std::string& built, const char* before_variable)
+{
+    std::vector<ComparedProgram> programs = {{"", built}};
+    const char* before = std::getenv(before_variable);
     if (before != nullptr && *before != '\0')
         programs.push_back({"before", before});
     return programs;

@@ -1,6 +1,7 @@
 // attractor-saver on Wayland's layer shell where users feel it, on private headless sway (pixman, no
 // GPU): the CPU time the saver and the compositor use per second of animation with one 1920 x 1080 output
-// and with two (1920 x 1080, and 3840 x 2160 at scale 2), the saver's resident memory, the wallpaper's
+// and with two (1920 x 1080, and 3840 x 2160 at scale 2), the frames a second each output shows, the
+// saver's resident memory (bench/saver_on_sway.h), the wallpaper's
 // CPU under an opaque full-screen window, and the time from the saver's start to the first frame on
 // every output (screenshots taken by grim until each output shows a white pixel).
 // Usage: wayland_saver_figures [SECONDS]; prints tables; not part of `make test`.
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+#include "bench/saver_on_sway.h"
 #include "tests/support/background.h"
 #include "tests/support/compositor.h"
 #include "tests/support/cpu_and_memory.h"
@@ -21,8 +23,6 @@ namespace {
 const std::string SAVER = SAVER_BIN;
 const std::string ATTRACTOR = ATTRACTOR_BIN;
 constexpr double WARM_UP_SECONDS = 2;
-// Every row of the picture is reached, and its pages resident, within about 20 s.
-constexpr double SETTLE_SECONDS = 20;
 constexpr double FIRST_FRAME_DEADLINE = 10;
 constexpr int STARTS = 8;
 
@@ -47,20 +47,13 @@ std::vector<Output> outputs_of(const std::vector<OutputSetting>& settings)
 
 void cpu_per_second(const char* what, const std::vector<OutputSetting>& settings, double seconds)
 {
-    TempDir dir;
-    Compositor compositor(settings, dir);
-    if (compositor.wayland_display.empty()) {
-        std::printf("| %s | sway did not start | | | |\n", what);
+    const SaverCost cost = saver_on_sway(SAVER, settings, seconds);
+    if (!cost.ran) {
+        std::printf("| %s | sway did not start, or the saver ended | | | | |\n", what);
         return;
     }
-    Background saver(in_session(compositor, SAVER, "-overlay"), dir);
-    sleep_seconds(WARM_UP_SECONDS);
-    const CpuShares shares = cpu_shares(saver.pid(), compositor.pid, seconds);
-    sleep_seconds(std::max(0.0, SETTLE_SECONDS - WARM_UP_SECONDS - seconds));
-    std::printf("| %s | %.3f | %.3f | %.3f | %ld KB |\n", what, shares.program, shares.server, shares.program + shares.server,
-                resident_kilobytes(saver.pid()));
-    kill(saver.pid(), SIGTERM);
-    saver.wait_for_exit(5);
+    std::printf("| %s | %.3f | %.3f | %.3f | %.1f | %ld KB |\n", what, cost.program, cost.compositor, cost.program + cost.compositor,
+                cost.frames_per_second, cost.resident_kilobytes);
 }
 
 void covered_wallpaper(double seconds)
@@ -116,7 +109,7 @@ int main(int argc, char** argv)
     const double seconds = argc > 1 ? std::atof(argv[1]) : 10;
     const std::vector<OutputSetting> one = {{1920, 1080, 1}};
     const std::vector<OutputSetting> two = {{1920, 1080, 1}, {3840, 2160, 2}};
-    std::printf("| outputs | saver, CPU s/s | sway, CPU s/s | together | saver's resident memory |\n|---|---|---|---|---|\n");
+    std::printf("| outputs | saver, CPU s/s | sway, CPU s/s | together | frames a second | saver's resident memory |\n|---|---|---|---|---|---|\n");
     cpu_per_second("1920 x 1080", one, seconds);
     cpu_per_second("1920 x 1080 and 3840 x 2160 at scale 2", two, seconds);
     cpu_per_second("two of 1920 x 1080", {{1920, 1080, 1}, {1920, 1080, 1}}, seconds);

@@ -11,6 +11,8 @@
 // window/wayland: the built program natively on a private headless sway (pixman, no GPU), its CPU and
 // the compositor's over the same stretch, and its resident size; window/wayland_scale_2 the same with the
 // output at scale 2, where the program draws in device pixels under a logical size of half of them.
+// saver/wayland_overlay: attractor-saver -overlay on the same sway, one output of each size (the larger
+// at scale 2 too) and two of 1920 x 1080, with the frames a second each output shows and the CPU of each frame (bench/saver_on_sway.h).
 #include <benchmark/benchmark.h>
 #include <time.h>
 #include <memory>
@@ -20,6 +22,7 @@
 #include "bench/benchmarks.h"
 #include "bench/compared_programs.h"
 #include "bench/frame_sequence.h"
+#include "bench/saver_on_sway.h"
 #include "platform/shared/monotonic_clock.h"
 #include "platform/x11/x11_drawing.h"
 #include "platform/shared/screen_changes.h"
@@ -167,6 +170,27 @@ void program_on_sway(benchmark::State& state, int scale, const std::string& bina
     }
 }
 
+void saver_on_outputs(benchmark::State& state, const std::vector<OutputSetting>& outputs, const std::string& saver)
+{
+    if (!have_compositor()) {
+        state.SkipWithError("sway, swaymsg, grim or wtype is not installed");
+        return;
+    }
+    for (auto _ : state) {
+        const SaverCost cost = saver_on_sway(saver, outputs, MEASURED_SECONDS);
+        if (!cost.ran || cost.frames_per_second <= 0) {
+            state.SkipWithError("sway did not start, or the saver ended or drew nothing");
+            return;
+        }
+        report_shares(state, cost.program, cost.compositor, "compositor_pct");
+        state.counters["fps"] = cost.frames_per_second;
+        state.counters["program_ms/frame"] = 1000 * cost.program / cost.frames_per_second;
+        state.counters["compositor_ms/frame"] = 1000 * cost.compositor / cost.frames_per_second;
+        state.counters["resident_MB"] = static_cast<double>(cost.resident_kilobytes) / 1024;
+        state.SetIterationTime(MEASURED_SECONDS);
+    }
+}
+
 double thread_cpu_seconds()
 {
     timespec now;
@@ -247,6 +271,18 @@ void x11_drawing(benchmark::State& state)
     state.counters["changed_frame_pixels/frame"] = work.changed;
 }
 
+// Where the build has the screen saver.
+void register_saver([[maybe_unused]] const std::string& outputs_name, [[maybe_unused]] const std::vector<OutputSetting>& outputs)
+{
+#ifdef SAVER_BIN
+    for (const ComparedProgram& saver : compared_programs(SAVER_BIN, "ATTRACTOR_SAVER_BEFORE"))
+        benchmark::RegisterBenchmark(compared_name("saver/wayland_overlay/" + outputs_name, saver).c_str(), saver_on_outputs, outputs, saver.path)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kSecond);
+#endif
+}
+
 }  // namespace
 
 void register_window_cost_benchmarks()
@@ -280,6 +316,7 @@ void register_window_cost_benchmarks()
             ->Iterations(1)
             ->UseManualTime()
             ->Unit(benchmark::kSecond);
+        register_saver(size, {{SCREENS[screen].width, SCREENS[screen].height, 1}});
         for (const int whole : {0, 1})
             benchmark::RegisterBenchmark(("window/x11_drawing/" + size + (whole != 0 ? "/whole_frames" : "/changes")).c_str(), x11_drawing)
                 ->Args({screen, whole})
@@ -287,4 +324,6 @@ void register_window_cost_benchmarks()
                 ->UseManualTime()
                 ->Unit(benchmark::kSecond);
     }
+    register_saver("3840x2160_scale_2", {{3840, 2160, 2}});
+    register_saver("2x1920x1080", {{1920, 1080, 1}, {1920, 1080, 1}});
 }

@@ -29,6 +29,9 @@ namespace {
 constexpr uint32_t ALL_EDGES = ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
                                ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT;
 constexpr int32_t WHOLE_OUTPUT = -1;  // an exclusive zone that no panel moves
+// A layer surface is composited over the output, never handed to it as it is, and sway's pixman copies
+// XRGB8888 several times faster than it widens RGB565; every wl_shm takes XRGB8888.
+constexpr PixelFormat LAYER_FORMAT = PixelFormat::xrgb8888;
 
 struct Covered {
     bool used;
@@ -248,8 +251,7 @@ public:
             if (surface.used && ready_to_draw(surface.drawn, scale_of(surface.output))) {
                 arrangement_changed = arrangement_changed || !surface.shown;
                 surface.shown = true;
-                draw_surface(surface.drawn, globals.shm, globals.rgb565 ? PixelFormat::rgb565 : PixelFormat::xrgb8888,
-                             scale_of(surface.output), frame);
+                draw_surface(surface.drawn, globals.shm, LAYER_FORMAT, scale_of(surface.output), frame);
             }
     }
 

@@ -542,12 +542,13 @@ TEST_F(WaylandSaver, WallpaperUnderAFullScreenWindowCostsNoCpu)
     expect_quiet();
 }
 
-// Each output's two buffers are most of it.
+// Each output's two buffers are most of it: XRGB8888, which the compositor blends cheaply, 8 MB each at
+// 1920 x 1080, four of them 32 MB, with room for the program itself.
 TEST_F(WaylandSaver, ResidentSizeForTwoFullHdOutputsStaysSmallOnOneThread)
 {
     if (SANITIZED)
         GTEST_SKIP() << "the sanitizers' shadow memory and quarantine of freed blocks grow the resident size in this build";
-    constexpr long MOST_KILOBYTES = 32 * 1024;
+    constexpr long MOST_KILOBYTES = 48 * 1024;
     start_compositor({{1920, 1080, 1}, {1920, 1080, 1}});
     auto saver = start_saver("-overlay");
     expect_frames_on({"HEADLESS-2", 1920, 1080});
