@@ -66,7 +66,8 @@ bench: build
 	$(BUILD)/attractor_bench $(BENCH_FLAGS)
 
 # The lists of installed files and of the folders the install made are kept apart from CMake's own
-# manifest, which the tests' installs rewrite; uninstalling removes those files, then those folders that
+# manifest, which another install from the same build (the tests') may rewrite meanwhile: the files are
+# the ones this install's own output names. Uninstalling removes those files, then those folders that
 # are left empty. A second install adds to the folders of the first.
 INSTALL_RECORD ?= $(BUILD)/installed-files.txt
 FOLDERS_RECORD = $(INSTALL_RECORD:.txt=-folders.txt)
@@ -77,8 +78,11 @@ install: build
 	  echo "$$folder"; folder=$$(dirname "$$folder"); done > $(FOLDERS_RECORD).prefix
 	mkdir -p "$(DESTDIR)$(PREFIX)"
 	find "$(DESTDIR)$(PREFIX)" -type d | sort > $(FOLDERS_RECORD).before
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
-	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(INSTALL_RECORD)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" > $(INSTALL_RECORD).log || { cat $(INSTALL_RECORD).log; exit 1; }
+	cat $(INSTALL_RECORD).log
+	sed -n 's/^-- \(Installing\|Up-to-date\): //p' $(INSTALL_RECORD).log \
+	  | while IFS= read -r path; do [ -d "$$path" ] && [ ! -L "$$path" ] || printf '%s\n' "$$path"; done > $(INSTALL_RECORD)
+	rm $(INSTALL_RECORD).log
 	awk -v top="$(DESTDIR)$(PREFIX)" '{ sub("/[^/]*$$", ""); while (length($$0) > length(top)) { print; sub("/[^/]*$$", "") } }' \
 	  $(INSTALL_RECORD) | sort -u | comm -23 - $(FOLDERS_RECORD).before | cat - $(FOLDERS_RECORD).prefix $$(ls $(FOLDERS_RECORD) 2>/dev/null) \
 	  | sort -u > $(FOLDERS_RECORD).new
