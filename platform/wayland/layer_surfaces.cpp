@@ -301,9 +301,9 @@ FrameDisplay* open_layer_surfaces(LayerRole wanted_role, const char* output_name
         std::snprintf(failure, size, "cannot connect to the Wayland compositor %s (%s)", socket != nullptr ? socket : "", std::strerror(errno));
         return nullptr;
     }
-    char lacking[128] = "";
+    char lacking[256] = "";
     if (!bind_globals(display, globals, lacking, sizeof lacking))
-        return fail(failure, size, std::string("the Wayland compositor cannot show the saver: ") + (*lacking != '\0' ? lacking : "it did not answer"));
+        return fail(failure, size, wl_display_get_error(display) != 0 ? std::string(lacking) : std::string("the Wayland compositor cannot show the saver: ") + lacking);
     if (globals.layer_shell == nullptr)
         return fail(failure, size, "this Wayland compositor has no layer shell (zwlr_layer_shell_v1), where a screen saver draws");
     if (!only_output.empty()) {

@@ -3,6 +3,7 @@
 #include "platform/wayland/wayland_globals.h"
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include "platform/wayland/wayland_input.h"
 #include "platform/wayland/wayland_outputs.h"
@@ -89,6 +90,9 @@ bool bind_globals(wl_display* display, WaylandGlobals& globals, char* failure, s
     wl_registry_add_listener(registry, &REGISTRY_LISTENER, &globals);
     // The second round trip brings the outputs' properties and the seat's devices.
     if (wl_display_roundtrip(display) < 0 || wl_display_roundtrip(display) < 0) {
+        const char* socket = std::getenv("WAYLAND_DISPLAY");
+        std::snprintf(failure, size, "the connection to the Wayland compositor %s failed before it answered (%s)",
+                      socket != nullptr ? socket : "", std::strerror(wl_display_get_error(display)));
         destroy_globals(globals);
         return false;
     }

@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 #include "tests/support/background.h"
+#include "tests/support/broken_compositor.h"
 #include "tests/support/compositor.h"
 #include "tests/support/cpu_and_memory.h"
 #include "tests/support/deadline.h"
@@ -640,6 +641,33 @@ TEST(WaylandSaverOnKwin, OverlayAtAFractionalScaleShowsTheStreamsFramesInDeviceP
     EXPECT_EQ(running.wait_for_exit(END_SECONDS), 0);
     EXPECT_EQ(read_file(errors), "");
 }
+
+// A compositor that fails the saver during its first round trip, as attractor's window is failed.
+class WaylandSaverBrokenAtOnce : public ::testing::TestWithParam<BrokenAnswer> {};
+
+TEST_P(WaylandSaverBrokenAtOnce, IsNamedInOneLineWithStatusOne)
+{
+    const TempDir dir;
+    const BrokenCompositor compositor(dir.path, "wayland-broken", GetParam());
+    ASSERT_TRUE(compositor.listening);
+    for (const char* target : {"-overlay", "-root", "-window"}) {
+        SCOPED_TRACE(target);
+        const std::string errors = dir.path + "/errors";
+        const int status = run_bash("env -i PATH=/usr/bin:/bin XDG_RUNTIME_DIR=" + dir.path + " WAYLAND_DISPLAY=wayland-broken " + SAVER + " " +
+                                    target + " < /dev/null > /dev/null 2> " + errors);
+        EXPECT_EQ(status, 1);
+        const std::string said = read_file(errors);
+        EXPECT_EQ(said.rfind("attractor-saver: ", 0), 0u) << said;
+        EXPECT_NE(said.find("the connection to the Wayland compositor wayland-broken failed before it answered ("), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+    EXPECT_GE(compositor.accepted, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(WaylandSaver, WaylandSaverBrokenAtOnce, ::testing::Values(BrokenAnswer::none, BrokenAnswer::garbage),
+                         [](const ::testing::TestParamInfo<BrokenAnswer>& tested) {
+                             return std::string(tested.param == BrokenAnswer::none ? "ClosedUnanswered" : "AnsweredWithGarbage");
+                         });
 
 TEST(WaylandSaverWithoutLayerShell, WestonGetsOneLineAndStatusOne)
 {
