@@ -5,7 +5,9 @@
 #include <wayland-client.h>
 
 constexpr int MOST_OUTPUTS = 16;
-constexpr int OUTPUT_NAME_SIZE = 64;
+// An output's name is kept whole up to 255 bytes, longer than any a compositor makes (connector names,
+// or a nested compositor's); one longer still is kept to its first 255.
+constexpr int OUTPUT_NAME_SIZE = 256;
 
 void add_output(wl_registry* registry, uint32_t name, uint32_t version);
 // False when the global `name` is no output.
