@@ -52,6 +52,7 @@ unsigned judged_leaves = 0;        // of the keyboard, by the last judgement
 bool arrangement_changed = false;  // since the last round trip that settled the keyboard's moves
 uint64_t outputs_seen = 0;         // the registry names of the outputs, mixed
 int no_key = -1;  // no standard input is watched: the saver's input is the compositor's
+bool told_beyond_slots = false;
 Covered covered[MOST_OUTPUTS];
 
 void on_configure(void* data, zwlr_layer_surface_v1* layer_surface, uint32_t serial, uint32_t width, uint32_t height)
@@ -174,6 +175,10 @@ void follow_outputs()
         keyboard_taken = keyboard_taken || (keyboard_leaves() > judged_leaves && !arrangement_changed);
         judged_leaves = keyboard_leaves();
     }
+    if (outputs_beyond_slots() && !told_beyond_slots && only_output.empty()) {
+        told_beyond_slots = true;
+        std::fprintf(stderr, "%s: more than %d outputs at once: those beyond are covered as others go\n", surface_namespace, MOST_OUTPUTS);
+    }
     OutputView output;
     for (int slot = 0; slot < MOST_OUTPUTS; ++slot) {
         if (!output_at(slot, output) || !wanted(output))
@@ -295,6 +300,7 @@ FrameDisplay* open_layer_surfaces(LayerRole wanted_role, const char* output_name
     judged_leaves = 0;
     arrangement_changed = false;
     outputs_seen = 0;
+    told_beyond_slots = false;
     const char* socket = std::getenv("WAYLAND_DISPLAY");
     display = wl_display_connect(nullptr);
     if (display == nullptr) {

@@ -3,7 +3,7 @@
 // device pixels, one per refresh; on kwin_wayland at scale 1.5 likewise; on weston, which gives it no
 // seat, it runs until standard input or a signal ends it. A key (told by its keysym, whichever key of
 // the keyboard it is on: lone modifiers and locks do not end it), the compositor's close and a lost
-// compositor end the run as they must; a window on a workspace not shown costs no CPU and still ends
+// compositor end the run as they must, and one that fails the first round trip is named in one line; a window on a workspace not shown costs no CPU and still ends
 // at once on a key; its resident size, once every row of the picture has been drawn, and its threads
 // stay small.
 #include <gtest/gtest.h>

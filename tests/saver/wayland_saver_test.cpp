@@ -8,7 +8,8 @@
 // at the next idle time. The wallpaper shows the frames on the background layer, outlives input and a
 // lock, ends quietly on its signals and costs nothing under a full-screen window. -output picks one
 // output; -window is a toplevel of its own; the resident size for two outputs stays small; a lost
-// compositor is one line. kwin_wayland checks a fractional scale; weston, which has no layer shell, gets
+// compositor, or one that fails the first round trip, is one line. Outputs beyond sixteen are covered,
+// more than it covers at once are one line, and one beyond them is covered when another goes. kwin_wayland checks a fractional scale; weston, which has no layer shell, gets
 // one line and status 1.
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -358,6 +359,51 @@ TEST_P(OutputGoes, AnOutputThatGoesAwayIsDroppedAndOneThatComesBackCoveredAgain)
 INSTANTIATE_TEST_SUITE_P(WaylandSaver, OutputGoes,
                          ::testing::Values(Unplugged{"TheSecond", NESTED_SECOND, NESTED_FIRST}, Unplugged{"TheFirst", NESTED_FIRST, NESTED_SECOND}),
                          [](const ::testing::TestParamInfo<Unplugged>& tested) { return std::string(tested.param.name); });
+
+// The outputs the saver covers at once, and the line it tells the first time more are there.
+constexpr int COVERED_AT_ONCE = 64;
+constexpr const char* BEYOND_LINE = "attractor-saver: more than 64 outputs at once: those beyond are covered as others go\n";
+constexpr int SMALL_WIDTH = 640, SMALL_HEIGHT = 480;  // the frame pixel for pixel: the smallest that shows it whole
+
+std::vector<OutputSetting> small_outputs(int count)
+{
+    return std::vector<OutputSetting>(static_cast<size_t>(count), {SMALL_WIDTH, SMALL_HEIGHT, 1});
+}
+
+TEST_F(WaylandSaver, OutputsBeyondTheSixteenthAreCoveredAndMoreThanItCoversIsOneLine)
+{
+    start_compositor(small_outputs(COVERED_AT_ONCE + 1));
+    auto saver = start_saver("-overlay");
+    for (const int number : {1, 17, COVERED_AT_ONCE})
+        expect_frames_on({"HEADLESS-" + std::to_string(number), SMALL_WIDTH, SMALL_HEIGHT});
+    EXPECT_EQ(end_with_a_key(*saver), 0);
+    EXPECT_EQ(read_file(file("output")), "");
+    EXPECT_EQ(read_file(file("errors")), BEYOND_LINE);
+}
+
+TEST_F(WaylandSaver, AnOutputBeyondThoseCoveredAtOnceIsCoveredWhenAnotherGoes)
+{
+    auto started = std::make_unique<NestedCompositor>(small_outputs(COVERED_AT_ONCE + 1), dir);
+    if (started->wayland_display.empty())
+        GTEST_SKIP() << "sway cannot nest in sway here: " << read_file(started->log) << "the host's log: " << read_file(started->host.log);
+    const NestedCompositor& nested = *started;
+    compositor = std::move(started);
+    plug_in_keyboard();
+    auto saver = start_saver("-overlay");
+    const NamedOutput last_covered = {"WL-" + std::to_string(COVERED_AT_ONCE), SMALL_WIDTH, SMALL_HEIGHT};
+    const NamedOutput waiting = {"WL-" + std::to_string(COVERED_AT_ONCE + 1), SMALL_WIDTH, SMALL_HEIGHT};
+    expect_frames_on(last_covered);
+    EXPECT_EQ(nested.layer_surfaces().alive, COVERED_AT_ONCE);
+    ASSERT_TRUE(nested.unplug("WL-1"));
+    ASSERT_TRUE(wait_until([&] { return !nested.has_output("WL-1"); })) << nested.ask("get_outputs");
+    expect_frames_on(waiting);
+    const LayerSurfaces surfaces = nested.layer_surfaces();
+    EXPECT_EQ(surfaces.alive, COVERED_AT_ONCE);
+    EXPECT_EQ(surfaces.closed, 1);
+    EXPECT_EQ(end_with_a_key(*saver), 0);
+    EXPECT_EQ(read_file(file("output")), "");
+    EXPECT_EQ(read_file(file("errors")), BEYOND_LINE);
+}
 
 TEST_F(WaylandSaver, AFasterOutputStillShowsAtMostSixtyFramesASecond)
 {
