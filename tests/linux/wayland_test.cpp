@@ -370,9 +370,7 @@ TEST_P(WaylandBrokenAtOnce, IsNamedInOneLineWithStatusOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Wayland, WaylandBrokenAtOnce, ::testing::Values(BrokenAnswer::none, BrokenAnswer::garbage),
-                         [](const ::testing::TestParamInfo<BrokenAnswer>& tested) {
-                             return std::string(tested.param == BrokenAnswer::none ? "ClosedUnanswered" : "AnsweredWithGarbage");
-                         });
+                         [](const ::testing::TestParamInfo<BrokenAnswer>& tested) { return std::string(answer_name(tested.param)); });
 
 // weston's headless backend gives the program no seat: standard input and signals end its runs.
 class Weston : public Wayland {

@@ -711,9 +711,7 @@ TEST_P(WaylandSaverBrokenAtOnce, IsNamedInOneLineWithStatusOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(WaylandSaver, WaylandSaverBrokenAtOnce, ::testing::Values(BrokenAnswer::none, BrokenAnswer::garbage),
-                         [](const ::testing::TestParamInfo<BrokenAnswer>& tested) {
-                             return std::string(tested.param == BrokenAnswer::none ? "ClosedUnanswered" : "AnsweredWithGarbage");
-                         });
+                         [](const ::testing::TestParamInfo<BrokenAnswer>& tested) { return std::string(answer_name(tested.param)); });
 
 TEST(WaylandSaverWithoutLayerShell, WestonGetsOneLineAndStatusOne)
 {

@@ -22,6 +22,11 @@ void answer_and_close(int client, BrokenAnswer answer)
 
 }  // namespace
 
+const char* answer_name(BrokenAnswer answer)
+{
+    return answer == BrokenAnswer::none ? "ClosedUnanswered" : "AnsweredWithGarbage";
+}
+
 BrokenCompositor::BrokenCompositor(const std::string& runtime_dir, const std::string& name, BrokenAnswer answer)
 {
     const std::string path = runtime_dir + "/" + name;

@@ -3,10 +3,18 @@
 // message and closed. For the tests of the one line a client that never got an answer tells.
 #pragma once
 #include <atomic>
+#include <ostream>
 #include <string>
 #include <thread>
 
 enum class BrokenAnswer { none, garbage };
+
+// Its name in the tests' names: ClosedUnanswered, AnsweredWithGarbage.
+const char* answer_name(BrokenAnswer answer);
+inline void PrintTo(BrokenAnswer answer, std::ostream* out)
+{
+    *out << answer_name(answer);
+}
 
 struct BrokenCompositor {
     // The socket `name` in `runtime_dir`, served from a thread until the object goes.
