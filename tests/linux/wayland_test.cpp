@@ -366,6 +366,7 @@ TEST_P(WaylandBrokenAtOnce, IsNamedInOneLineWithStatusOne)
     EXPECT_NE(said.find("no window opens: the connection to the Wayland compositor wayland-broken failed before it answered ("), std::string::npos)
         << said;
     EXPECT_EQ(said.rfind("attractor: ", 0), 0u) << said;
+    EXPECT_EQ(said.find(GARBAGE_CAUSE) != std::string::npos, GetParam() == BrokenAnswer::garbage) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 

@@ -704,6 +704,7 @@ TEST_P(WaylandSaverBrokenAtOnce, IsNamedInOneLineWithStatusOne)
         EXPECT_EQ(status, 1);
         const std::string said = read_file(errors);
         EXPECT_EQ(said.rfind("attractor-saver: ", 0), 0u) << said;
+        EXPECT_EQ(said.find(GARBAGE_CAUSE) != std::string::npos, GetParam() == BrokenAnswer::garbage) << said;
         EXPECT_NE(said.find("the connection to the Wayland compositor wayland-broken failed before it answered ("), std::string::npos) << said;
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     }

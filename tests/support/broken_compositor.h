@@ -9,6 +9,8 @@
 
 enum class BrokenAnswer { none, garbage };
 
+// The cause a client names, in its parentheses, for each answer: for none, the system's word for it.
+constexpr const char* GARBAGE_CAUSE = "(it sent what is no Wayland message)";
 // Its name in the tests' names: ClosedUnanswered, AnsweredWithGarbage.
 const char* answer_name(BrokenAnswer answer);
 inline void PrintTo(BrokenAnswer answer, std::ostream* out)
