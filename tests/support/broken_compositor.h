@@ -9,7 +9,7 @@
 
 enum class BrokenAnswer { none, garbage };
 
-// The cause a client names, in its parentheses, for each answer: for none, the system's word for it.
+// The cause a client names, in parentheses, for the garbage; a connection closed unanswered is told in the system's words.
 constexpr const char* GARBAGE_CAUSE = "(it sent what is no Wayland message)";
 // Its name in the tests' names: ClosedUnanswered, AnsweredWithGarbage.
 const char* answer_name(BrokenAnswer answer);
