@@ -6,17 +6,29 @@
 #include <sys/un.h>
 #include <unistd.h>
 #include <cstring>
+#include "tests/support/deadline.h"
 
 namespace {
 
 // A header claiming object 1 sent event 0xffff of 8 bytes, then bytes no message begins with.
 constexpr unsigned char GARBAGE[] = {0x01, 0x00, 0x00, 0x00, 0xff, 0xff, 0x08, 0x00, 0xde, 0xad, 0xbe, 0xef, 0xff, 0xff, 0xff, 0xff};
 
+// Whether `fd` has bytes to read, or its end, within the tests' deadline.
+bool readable(int fd)
+{
+    pollfd watched = {fd, POLLIN, 0};
+    return poll(&watched, 1, static_cast<int>(deadline_seconds() * 1000)) > 0;
+}
+
+// The garbage goes after the client's first request and the connection stays until the client closes
+// it: the client reads the garbage, never a connection closed under its request.
 void answer_and_close(int client, BrokenAnswer answer)
 {
-    // A client already gone takes nothing: it is closed the same.
-    if (answer == BrokenAnswer::garbage)
-        [[maybe_unused]] const ssize_t sent = write(client, GARBAGE, sizeof GARBAGE);
+    char request[512];
+    if (answer == BrokenAnswer::garbage && readable(client) && read(client, request, sizeof request) > 0 &&
+        write(client, GARBAGE, sizeof GARBAGE) == static_cast<ssize_t>(sizeof GARBAGE))
+        while (readable(client) && read(client, request, sizeof request) > 0) {
+        }
     close(client);
 }
 
