@@ -2,6 +2,8 @@
 // window to draw in, the pace, the surfaces' layer and output, and the saver's name in its lines.
 #include "platform/saver/saver_display.h"
 #include <unistd.h>
+#include <wayland-client.h>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -64,6 +66,9 @@ FrameDisplay& open_on_wayland(const SaverOptions& options)
     if (std::getenv("WAYLAND_DISPLAY")[0] != '/' && !is_set("XDG_RUNTIME_DIR"))
         fail("WAYLAND_DISPLAY is set but XDG_RUNTIME_DIR, where its socket is, is not");
     watch_wayland_loss("attractor-saver: lost the connection to the Wayland compositor", nullptr);
+    // libwayland's own lines (a message it cannot read) come before the connection fails, which the
+    // saver's one line tells.
+    wl_log_set_handler_client([](const char*, va_list) {});
     char failure[LINE_SIZE] = "";
     FrameDisplay* display = nullptr;
     if (options.target == Target::own) {

@@ -55,6 +55,7 @@ unsigned judged_leaves = 0;        // of the keyboard, by the last judgement
 bool arrangement_changed = false;  // since the last round trip that settled the keyboard's moves
 uint64_t outputs_seen = 0;         // the registry names of the outputs, mixed
 int no_key = -1;  // no standard input is watched: the saver's input is the compositor's
+bool told_beyond_slots = false;
 Covered covered[MOST_OUTPUTS];
 
 void on_configure(void* data, zwlr_layer_surface_v1* layer_surface, uint32_t serial, uint32_t width, uint32_t height)
@@ -177,6 +178,10 @@ void follow_outputs()
         keyboard_taken = keyboard_taken || (keyboard_leaves() > judged_leaves && !arrangement_changed);
         judged_leaves = keyboard_leaves();
     }
+    if (outputs_beyond_slots() && !told_beyond_slots && only_output.empty()) {
+        told_beyond_slots = true;
+        std::fprintf(stderr, "%s: more than %d outputs at once: those beyond are covered as others go\n", surface_namespace, MOST_OUTPUTS);
+    }
     OutputView output;
     for (int slot = 0; slot < MOST_OUTPUTS; ++slot) {
         if (!output_at(slot, output) || !wanted(output))
@@ -297,15 +302,16 @@ FrameDisplay* open_layer_surfaces(LayerRole wanted_role, const char* output_name
     judged_leaves = 0;
     arrangement_changed = false;
     outputs_seen = 0;
+    told_beyond_slots = false;
     const char* socket = std::getenv("WAYLAND_DISPLAY");
     display = wl_display_connect(nullptr);
     if (display == nullptr) {
         std::snprintf(failure, size, "cannot connect to the Wayland compositor %s (%s)", socket != nullptr ? socket : "", std::strerror(errno));
         return nullptr;
     }
-    char lacking[128] = "";
+    char lacking[256] = "";
     if (!bind_globals(display, globals, lacking, sizeof lacking))
-        return fail(failure, size, std::string("the Wayland compositor cannot show the saver: ") + (*lacking != '\0' ? lacking : "it did not answer"));
+        return fail(failure, size, wl_display_get_error(display) != 0 ? std::string(lacking) : std::string("the Wayland compositor cannot show the saver: ") + lacking);
     if (globals.layer_shell == nullptr)
         return fail(failure, size, "this Wayland compositor has no layer shell (zwlr_layer_shell_v1), where a screen saver draws");
     if (!only_output.empty()) {

@@ -11,7 +11,9 @@ enum class LayerRole {
 };
 
 // Connects to $WAYLAND_DISPLAY and binds what the surfaces need; `output_name` (null: every output) must
-// name an output there is; `name_space` names the surfaces to the compositor. Null, with `failure` the
+// name an output there is; `name_space`, the program's name, names the surfaces to the compositor and
+// starts the one line told on standard error the first time more outputs are there than MOST_OUTPUTS
+// (platform/wayland/wayland_outputs.h), whose surfaces come as others go. Null, with `failure` the
 // one line to tell (no program name, no newline) and nothing left open, when no compositor answers, it
 // has no layer shell, or there is no such output. A lost connection ends the run as
 // platform/wayland/connection_loss.h says. Shown, every output has a surface; each frame is drawn on

@@ -2,7 +2,9 @@
 // compositor's pings, so it never takes the window for a hung one.
 #include "platform/wayland/wayland_globals.h"
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include "platform/wayland/wayland_input.h"
 #include "platform/wayland/wayland_outputs.h"
@@ -80,6 +82,12 @@ const char* missing(const WaylandGlobals& globals)
     return nullptr;
 }
 
+// libwayland's errors for bytes that are no message of the interfaces it knows.
+bool unreadable(int error)
+{
+    return error == EFAULT || error == EINVAL;
+}
+
 }  // namespace
 
 bool bind_globals(wl_display* display, WaylandGlobals& globals, char* failure, size_t size)
@@ -89,6 +97,10 @@ bool bind_globals(wl_display* display, WaylandGlobals& globals, char* failure, s
     wl_registry_add_listener(registry, &REGISTRY_LISTENER, &globals);
     // The second round trip brings the outputs' properties and the seat's devices.
     if (wl_display_roundtrip(display) < 0 || wl_display_roundtrip(display) < 0) {
+        const char* socket = std::getenv("WAYLAND_DISPLAY");
+        const int error = wl_display_get_error(display);
+        std::snprintf(failure, size, "the connection to the Wayland compositor %s failed before it answered (%s)",
+                      socket != nullptr ? socket : "", unreadable(error) ? "it sent what is no Wayland message" : std::strerror(error));
         destroy_globals(globals);
         return false;
     }

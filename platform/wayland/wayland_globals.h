@@ -21,7 +21,9 @@ struct WaylandGlobals {
 };
 
 // The globals with what the compositor said about its outputs and seat. False, with `failure` naming
-// what the compositor lacks and nothing bound, when it lacks one the window needs.
+// what the compositor lacks and nothing bound, when it lacks one the window needs; or, with the
+// connection's error left in `display`, `failure` naming it, when the connection fails before the
+// compositor has answered (it died, or sent what is no Wayland).
 bool bind_globals(wl_display* display, WaylandGlobals& globals, char* failure, size_t size);
 // Safe to call again.
 void destroy_globals(WaylandGlobals& globals);

@@ -23,6 +23,16 @@ struct Output {
 
 Output outputs[MOST_OUTPUTS];
 
+// An output not bound for want of a slot; as many more as the slots are wait, any beyond are never bound.
+struct Waiting {
+    uint32_t name, version;
+};
+
+Waiting waiting[MOST_OUTPUTS];
+int waiting_count = 0;
+bool beyond_slots = false;
+wl_registry* outputs_registry = nullptr;
+
 constexpr auto IGNORED = [](auto...) {};
 
 void on_mode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t)
@@ -81,22 +91,30 @@ const Output* surface_output()
     return entered != nullptr ? entered : densest(false);
 }
 
+void bind_output(Output& output, uint32_t name, uint32_t version)
+{
+    output = {};
+    output.output = static_cast<wl_output*>(wl_registry_bind(outputs_registry, name, &wl_output_interface, std::min(version, NAMED_VERSION)));
+    output.name = name;
+    output.scale = output.pending_scale = 1;
+    wl_output_add_listener(output.output, &OUTPUT_LISTENER, &output);
+}
+
 }  // namespace
 
 void add_output(wl_registry* registry, uint32_t name, uint32_t version)
 {
     if (version < SCALED_VERSION)
         return;
-    for (Output& output : outputs) {
-        if (output.output != nullptr)
-            continue;
-        output = {};
-        output.output = static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, std::min(version, NAMED_VERSION)));
-        output.name = name;
-        output.scale = output.pending_scale = 1;
-        wl_output_add_listener(output.output, &OUTPUT_LISTENER, &output);
-        return;
-    }
+    outputs_registry = registry;
+    for (Output& output : outputs)
+        if (output.output == nullptr) {
+            bind_output(output, name, version);
+            return;
+        }
+    beyond_slots = true;
+    if (waiting_count < MOST_OUTPUTS)
+        waiting[waiting_count++] = {name, version};
 }
 
 bool remove_output(uint32_t name)
@@ -104,9 +122,25 @@ bool remove_output(uint32_t name)
     for (Output& output : outputs)
         if (output.output != nullptr && output.name == name) {
             release(output);
+            if (waiting_count > 0) {
+                bind_output(output, waiting[0].name, waiting[0].version);
+                std::copy(waiting + 1, waiting + waiting_count, waiting);
+                --waiting_count;
+            }
+            return true;
+        }
+    for (int at = 0; at < waiting_count; ++at)
+        if (waiting[at].name == name) {
+            std::copy(waiting + at + 1, waiting + waiting_count, waiting + at);
+            --waiting_count;
             return true;
         }
     return false;
+}
+
+bool outputs_beyond_slots()
+{
+    return beyond_slots;
 }
 
 void surface_entered(wl_output* proxy, bool entered)
@@ -154,4 +188,7 @@ void destroy_outputs()
     for (Output& output : outputs)
         if (output.output != nullptr)
             release(output);
+    waiting_count = 0;
+    beyond_slots = false;
+    outputs_registry = nullptr;
 }

@@ -4,12 +4,18 @@
 #include <stdint.h>
 #include <wayland-client.h>
 
-constexpr int MOST_OUTPUTS = 16;
-constexpr int OUTPUT_NAME_SIZE = 64;
+// Outputs followed at once, in fixed slots (no heap while drawing): more than any desk has. Those that
+// come while all are taken wait, in the order they came, and take the slots of outputs that go.
+constexpr int MOST_OUTPUTS = 64;
+// An output's name is kept whole up to 255 bytes, longer than any a compositor makes (connector names,
+// or a nested compositor's); one longer still is kept to its first 255.
+constexpr int OUTPUT_NAME_SIZE = 256;
 
 void add_output(wl_registry* registry, uint32_t name, uint32_t version);
 // False when the global `name` is no output.
 bool remove_output(uint32_t name);
+// Whether an output has come while every slot was taken, since the outputs were last destroyed.
+bool outputs_beyond_slots();
 // The surface's wl_surface.enter and leave.
 void surface_entered(wl_output* output, bool entered);
 // The largest scale of the outputs the surface is on; before it is on any, of all outputs; 1 without.

@@ -3,7 +3,7 @@
 // device pixels, one per refresh; on kwin_wayland at scale 1.5 likewise; on weston, which gives it no
 // seat, it runs until standard input or a signal ends it. A key (told by its keysym, whichever key of
 // the keyboard it is on: lone modifiers and locks do not end it), the compositor's close and a lost
-// compositor end the run as they must; a window on a workspace not shown costs no CPU and still ends
+// compositor end the run as they must, and one that fails the first round trip is named in one line; a window on a workspace not shown costs no CPU and still ends
 // at once on a key; its resident size, once every row of the picture has been drawn, and its threads
 // stay small.
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 #include "tests/support/background.h"
+#include "tests/support/broken_compositor.h"
 #include "tests/support/compositor.h"
 #include "tests/support/cpu_and_memory.h"
 #include "tests/support/deadline.h"
@@ -346,6 +347,31 @@ TEST(WaylandConnection, ARelativeSocketWithoutItsRuntimeFolderIsNamedAsTheReason
     EXPECT_NE(read_file(errors).find("no window opens: WAYLAND_DISPLAY is set but XDG_RUNTIME_DIR, where its socket is, is not\n"), std::string::npos)
         << read_file(errors);
 }
+
+// A compositor that fails the program during its first round trip, closing the connection unanswered
+// or answering what is no Wayland: one line naming the connection's failure, status 1.
+class WaylandBrokenAtOnce : public ::testing::TestWithParam<BrokenAnswer> {};
+
+TEST_P(WaylandBrokenAtOnce, IsNamedInOneLineWithStatusOne)
+{
+    const TempDir dir;
+    const BrokenCompositor compositor(dir.path, "wayland-broken", GetParam());
+    ASSERT_TRUE(compositor.listening);
+    const std::string errors = dir.path + "/errors";
+    const int status = run_bash("env -i PATH=/usr/bin:/bin XDG_RUNTIME_DIR=" + dir.path + " WAYLAND_DISPLAY=wayland-broken " + BIN +
+                                " < /dev/null > /dev/null 2> " + errors);
+    EXPECT_EQ(status, 1);
+    EXPECT_GE(compositor.accepted, 1);
+    const std::string said = read_file(errors);
+    EXPECT_NE(said.find("no window opens: the connection to the Wayland compositor wayland-broken failed before it answered ("), std::string::npos)
+        << said;
+    EXPECT_EQ(said.rfind("attractor: ", 0), 0u) << said;
+    EXPECT_EQ(said.find(GARBAGE_CAUSE) != std::string::npos, GetParam() == BrokenAnswer::garbage) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Wayland, WaylandBrokenAtOnce, ::testing::Values(BrokenAnswer::none, BrokenAnswer::garbage),
+                         [](const ::testing::TestParamInfo<BrokenAnswer>& tested) { return std::string(answer_name(tested.param)); });
 
 // weston's headless backend gives the program no seat: standard input and signals end its runs.
 class Weston : public Wayland {

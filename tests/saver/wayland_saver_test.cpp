@@ -8,7 +8,8 @@
 // at the next idle time. The wallpaper shows the frames on the background layer, outlives input and a
 // lock, ends quietly on its signals and costs nothing under a full-screen window. -output picks one
 // output; -window is a toplevel of its own; the resident size for two outputs stays small; a lost
-// compositor is one line. kwin_wayland checks a fractional scale; weston, which has no layer shell, gets
+// compositor, or one that fails the first round trip, is one line. Outputs beyond sixteen are covered,
+// more than it covers at once are one line, and one beyond them is covered when another goes. kwin_wayland checks a fractional scale; weston, which has no layer shell, gets
 // one line and status 1.
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -21,6 +22,7 @@
 #include <memory>
 #include <vector>
 #include "tests/support/background.h"
+#include "tests/support/broken_compositor.h"
 #include "tests/support/compositor.h"
 #include "tests/support/cpu_and_memory.h"
 #include "tests/support/deadline.h"
@@ -358,6 +360,51 @@ INSTANTIATE_TEST_SUITE_P(WaylandSaver, OutputGoes,
                          ::testing::Values(Unplugged{"TheSecond", NESTED_SECOND, NESTED_FIRST}, Unplugged{"TheFirst", NESTED_FIRST, NESTED_SECOND}),
                          [](const ::testing::TestParamInfo<Unplugged>& tested) { return std::string(tested.param.name); });
 
+// The outputs the saver covers at once, and the line it tells the first time more are there.
+constexpr int COVERED_AT_ONCE = 64;
+constexpr const char* BEYOND_LINE = "attractor-saver: more than 64 outputs at once: those beyond are covered as others go\n";
+constexpr int SMALL_WIDTH = 640, SMALL_HEIGHT = 480;  // the frame pixel for pixel: the smallest that shows it whole
+
+std::vector<OutputSetting> small_outputs(int count)
+{
+    return std::vector<OutputSetting>(static_cast<size_t>(count), {SMALL_WIDTH, SMALL_HEIGHT, 1});
+}
+
+TEST_F(WaylandSaver, OutputsBeyondTheSixteenthAreCoveredAndMoreThanItCoversIsOneLine)
+{
+    start_compositor(small_outputs(COVERED_AT_ONCE + 1));
+    auto saver = start_saver("-overlay");
+    for (const int number : {1, 17, COVERED_AT_ONCE})
+        expect_frames_on({"HEADLESS-" + std::to_string(number), SMALL_WIDTH, SMALL_HEIGHT});
+    EXPECT_EQ(end_with_a_key(*saver), 0);
+    EXPECT_EQ(read_file(file("output")), "");
+    EXPECT_EQ(read_file(file("errors")), BEYOND_LINE);
+}
+
+TEST_F(WaylandSaver, AnOutputBeyondThoseCoveredAtOnceIsCoveredWhenAnotherGoes)
+{
+    auto started = std::make_unique<NestedCompositor>(small_outputs(COVERED_AT_ONCE + 1), dir);
+    if (started->wayland_display.empty())
+        GTEST_SKIP() << "sway cannot nest in sway here: " << read_file(started->log) << "the host's log: " << read_file(started->host.log);
+    const NestedCompositor& nested = *started;
+    compositor = std::move(started);
+    plug_in_keyboard();
+    auto saver = start_saver("-overlay");
+    const NamedOutput last_covered = {"WL-" + std::to_string(COVERED_AT_ONCE), SMALL_WIDTH, SMALL_HEIGHT};
+    const NamedOutput waiting = {"WL-" + std::to_string(COVERED_AT_ONCE + 1), SMALL_WIDTH, SMALL_HEIGHT};
+    expect_frames_on(last_covered);
+    EXPECT_EQ(nested.layer_surfaces().alive, COVERED_AT_ONCE);
+    ASSERT_TRUE(nested.unplug("WL-1"));
+    ASSERT_TRUE(wait_until([&] { return !nested.has_output("WL-1"); })) << nested.ask("get_outputs");
+    expect_frames_on(waiting);
+    const LayerSurfaces surfaces = nested.layer_surfaces();
+    EXPECT_EQ(surfaces.alive, COVERED_AT_ONCE);
+    EXPECT_EQ(surfaces.closed, 1);
+    EXPECT_EQ(end_with_a_key(*saver), 0);
+    EXPECT_EQ(read_file(file("output")), "");
+    EXPECT_EQ(read_file(file("errors")), BEYOND_LINE);
+}
+
 TEST_F(WaylandSaver, AFasterOutputStillShowsAtMostSixtyFramesASecond)
 {
     // sway asks for a frame at every refresh; the animation's speed is the VGA mode's 60 a second.
@@ -641,6 +688,32 @@ TEST(WaylandSaverOnKwin, OverlayAtAFractionalScaleShowsTheStreamsFramesInDeviceP
     EXPECT_EQ(running.wait_for_exit(END_SECONDS), 0);
     EXPECT_EQ(read_file(errors), "");
 }
+
+// A compositor that fails the saver during its first round trip, as attractor's window is failed.
+class WaylandSaverBrokenAtOnce : public ::testing::TestWithParam<BrokenAnswer> {};
+
+TEST_P(WaylandSaverBrokenAtOnce, IsNamedInOneLineWithStatusOne)
+{
+    const TempDir dir;
+    const BrokenCompositor compositor(dir.path, "wayland-broken", GetParam());
+    ASSERT_TRUE(compositor.listening);
+    for (const char* target : {"-overlay", "-root", "-window"}) {
+        SCOPED_TRACE(target);
+        const std::string errors = dir.path + "/errors";
+        const int status = run_bash("env -i PATH=/usr/bin:/bin XDG_RUNTIME_DIR=" + dir.path + " WAYLAND_DISPLAY=wayland-broken " + SAVER + " " +
+                                    target + " < /dev/null > /dev/null 2> " + errors);
+        EXPECT_EQ(status, 1);
+        const std::string said = read_file(errors);
+        EXPECT_EQ(said.rfind("attractor-saver: ", 0), 0u) << said;
+        EXPECT_EQ(said.find(GARBAGE_CAUSE) != std::string::npos, GetParam() == BrokenAnswer::garbage) << said;
+        EXPECT_NE(said.find("the connection to the Wayland compositor wayland-broken failed before it answered ("), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+    EXPECT_GE(compositor.accepted, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(WaylandSaver, WaylandSaverBrokenAtOnce, ::testing::Values(BrokenAnswer::none, BrokenAnswer::garbage),
+                         [](const ::testing::TestParamInfo<BrokenAnswer>& tested) { return std::string(answer_name(tested.param)); });
 
 TEST(WaylandSaverWithoutLayerShell, WestonGetsOneLineAndStatusOne)
 {
