@@ -18,6 +18,7 @@ const char* program = "";
 Canvas canvas = {};
 bool own_window = false;
 bool ended = false;
+Atom protocols = None;
 Atom delete_window = None;
 // An unmapped window of the saver's own that the receipts are sent to: an event sent to a window with
 // no mask goes to its creator alone, where one sent to the window drawn in would reach its owner too.
@@ -47,6 +48,7 @@ Window make_own_window()
     XClassHint class_hint = {const_cast<char*>(program), const_cast<char*>(program)};
     XSetClassHint(connection, window, &class_hint);
     set_window_identity(connection, window);
+    protocols = XInternAtom(connection, "WM_PROTOCOLS", False);
     delete_window = XInternAtom(connection, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(connection, window, &delete_window, 1);
     return window;
@@ -120,7 +122,7 @@ bool take_window_events()
         case ClientMessage:
             if (event.xclient.window == receipts)
                 received = static_cast<uint32_t>(event.xclient.data.l[0]);
-            else if (own_window && static_cast<Atom>(event.xclient.data.l[0]) == delete_window)
+            else if (own_window && event.xclient.message_type == protocols && static_cast<Atom>(event.xclient.data.l[0]) == delete_window)
                 ended = true;
             break;
         default:

@@ -600,6 +600,12 @@ TEST_F(Saver, ItsOwnWindowEndsOnAKeyOrItsCloseButton)
         run_bash("DISPLAY=" + server->display + " xdotool windowmove " + id + " 0 0 mousemove " + std::to_string(SCREEN_WIDTH - 1) + " " +
                  std::to_string(SCREEN_HEIGHT - 1));
         EXPECT_GT(frame_shown_after(0, {800, 600}), 0);
+        // The same word in a message of another type is no request to close: the picture goes on two
+        // frames past the one shown once the message was sent, by when the module has taken it.
+        ASSERT_EQ(run_bash("DISPLAY=" + server->display + " " + CLOSE_REQUEST + " " + id + " _ATTRACTOR_TEST_MESSAGE"), 0);
+        const int after_message = frame_shown_after(0, {800, 600});
+        EXPECT_GT(frame_shown_after(after_message + 1, {800, 600}), after_message + 1) << "a message of another type ended the run";
+        EXPECT_FALSE(saver->wait_for_exit(0)) << "a message of another type ended the run";
         if (std::string(ending) == "key")
             run_bash("DISPLAY=" + server->display + " xdotool key --window " + id + " q 2>/dev/null");
         else
