@@ -4,7 +4,6 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
-#include "platform/linux/display.h"
 #include "platform/linux/job_control.h"
 #include "platform/linux/keyboard.h"
 #include "platform/linux/shell_keys.h"
@@ -97,7 +96,7 @@ void restore_keyboard()
 
 bool key_waiting()
 {
-    if (display_gone || display_in_use()->ended())
+    if (display_in_use()->ended())
         return true;
     keep_single_keys();
     if (is_terminal && !terminal_is_ours(0))

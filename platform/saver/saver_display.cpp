@@ -19,7 +19,6 @@ constexpr WindowShape OWN_WINDOW = {NAME, 800, 600, true};
 constexpr int NO_KEY_FD = -1;  // standard input is no keyboard of the saver's
 constexpr size_t LINE_SIZE = 512;
 constexpr int64_t NANOSECONDS_PER_MICROSECOND = 1000;
-constexpr char NO_LAYER_SHELL_HINT[] = "; attractor itself runs full screen here";
 
 [[noreturn]] void fail(const std::string& line)
 {
@@ -76,11 +75,15 @@ FrameDisplay& open_on_wayland(const SaverOptions& options)
         if (display == nullptr)
             fail(*failure != '\0' ? failure : "cannot connect to the Wayland compositor");
     } else {
-        const LayerRole role = options.target == Target::overlay ? LayerRole::overlay : LayerRole::background;
-        display = open_layer_surfaces(role, options.output_name.empty() ? nullptr : options.output_name.c_str(), NAME, failure,
-                                      sizeof failure);
+        const LayerRequest request = {
+            options.target == Target::overlay ? LayerRole::overlay : LayerRole::background,
+            options.output_name.empty() ? nullptr : options.output_name.c_str(),
+            NAME,
+            "attractor itself runs full screen here",
+        };
+        display = open_layer_surfaces(request, failure, sizeof failure);
         if (display == nullptr)
-            fail(std::string(failure) + (std::string(failure).find("no layer shell") != std::string::npos ? NO_LAYER_SHELL_HINT : ""));
+            fail(failure);
     }
     return *display;
 }

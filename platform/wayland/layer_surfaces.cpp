@@ -292,11 +292,11 @@ LayerSurfaces surfaces;
 
 }  // namespace
 
-FrameDisplay* open_layer_surfaces(LayerRole wanted_role, const char* output_name, const char* name_space, char* failure, size_t size)
+FrameDisplay* open_layer_surfaces(const LayerRequest& request, char* failure, size_t size)
 {
-    role = wanted_role;
-    surface_namespace = name_space;
-    only_output = output_name != nullptr ? output_name : "";
+    role = request.role;
+    surface_namespace = request.name_space;
+    only_output = request.output_name != nullptr ? request.output_name : "";
     ended_by_compositor = false;
     keyboard_taken = false;
     judged_leaves = 0;
@@ -313,7 +313,8 @@ FrameDisplay* open_layer_surfaces(LayerRole wanted_role, const char* output_name
     if (!bind_globals(display, globals, lacking, sizeof lacking))
         return fail(failure, size, wl_display_get_error(display) != 0 ? std::string(lacking) : std::string("the Wayland compositor cannot show the saver: ") + lacking);
     if (globals.layer_shell == nullptr)
-        return fail(failure, size, "this Wayland compositor has no layer shell (zwlr_layer_shell_v1), where a screen saver draws");
+        return fail(failure, size, std::string("this Wayland compositor has no layer shell (zwlr_layer_shell_v1), where a screen saver draws") +
+                                       (request.without_layer_shell != nullptr ? std::string("; ") + request.without_layer_shell : ""));
     if (!only_output.empty()) {
         OutputView output;
         bool found = false;

@@ -2,12 +2,11 @@
 // read, so it stays for whatever runs next.
 #include "platform/platform.h"
 #include "platform/shared/frame_display.h"
-#include "platform/windows/display.h"
 #include "platform/windows/standard_input.h"
 
 bool key_waiting()
 {
-    if (display_gone || display_in_use()->ended())
+    if (display_in_use()->ended())
         return true;
     return input_waiting();
 }
