@@ -21,7 +21,9 @@ warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
 mandoc -Tlint -W warning "$page" || fail "mandoc -Tlint"
 LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null | grep -qF "attractor $version" || fail "the page does not show the version $version"
 entry=$work/usr/share/applications/screensavers/attractor-saver.desktop
-validation=$(desktop-file-validate "$entry" 2>&1 | grep -v ': hint: ')
+# The one hint every xscreensaver module's entry gets (debian/README.source says why it stays); any other
+# line, a hint included, is a fault.
+validation=$(desktop-file-validate "$entry" 2>&1 | grep -v ': hint: value "Screensaver;" for key "Categories" in group "Desktop Entry" does not contain a registered main category')
 [ -z "$validation" ] || fail "desktop-file-validate: $validation"
 grep -q '^Exec=/usr/libexec/xscreensaver/attractor-saver -root$' "$entry" || fail "the desktop entry does not start the installed module with -root"
 
