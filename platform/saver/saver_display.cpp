@@ -26,12 +26,6 @@ constexpr int64_t NANOSECONDS_PER_MICROSECOND = 1000;
     std::exit(1);
 }
 
-bool is_set(const char* variable)
-{
-    const char* value = std::getenv(variable);
-    return value != nullptr && *value != '\0';
-}
-
 // -window-id, else $XSCREENSAVER_WINDOW, else 0 for the root window.
 unsigned long given_window(const SaverOptions& options)
 {
@@ -61,9 +55,6 @@ FrameDisplay& open_on_x11(const SaverOptions& options)
 
 FrameDisplay& open_on_wayland(const SaverOptions& options)
 {
-    // libwayland would say so in a line of its own before failing: the saver's one line says it instead.
-    if (std::getenv("WAYLAND_DISPLAY")[0] != '/' && !is_set("XDG_RUNTIME_DIR"))
-        fail("WAYLAND_DISPLAY is set but XDG_RUNTIME_DIR, where its socket is, is not");
     watch_wayland_loss("attractor-saver: lost the connection to the Wayland compositor", nullptr);
     // libwayland's own lines (a message it cannot read) come before the connection fails, which the
     // saver's one line tells.

@@ -17,6 +17,7 @@
 #include "fractional-scale-v1-client.h"
 #include "platform/shared/monotonic_clock.h"
 #include "platform/shared/pacer.h"
+#include "platform/wayland/compositor_connection.h"
 #include "platform/wayland/connection_loss.h"
 #include "platform/wayland/surface_drawing.h"
 #include "platform/wayland/wayland_globals.h"
@@ -304,9 +305,12 @@ FrameDisplay* open_layer_surfaces(const LayerRequest& request, char* failure, si
     outputs_seen = 0;
     told_beyond_slots = false;
     const char* socket = std::getenv("WAYLAND_DISPLAY");
-    display = wl_display_connect(nullptr);
+    if (size > 0)
+        failure[0] = '\0';
+    display = connect_to_compositor(failure, size);
     if (display == nullptr) {
-        std::snprintf(failure, size, "cannot connect to the Wayland compositor %s (%s)", socket != nullptr ? socket : "", std::strerror(errno));
+        if (*failure == '\0')
+            std::snprintf(failure, size, "cannot connect to the Wayland compositor %s (%s)", socket != nullptr ? socket : "", std::strerror(errno));
         return nullptr;
     }
     char lacking[256] = "";

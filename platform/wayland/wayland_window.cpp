@@ -3,10 +3,9 @@
 // draws nothing; waits block on the connection and standard input, never spinning.
 #include "platform/wayland/wayland_window.h"
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include "platform/shared/monotonic_clock.h"
 #include "platform/shared/pacer.h"
+#include "platform/wayland/compositor_connection.h"
 #include "platform/wayland/connection_loss.h"
 #include "platform/wayland/surface_drawing.h"
 #include "platform/wayland/wayland_globals.h"
@@ -86,15 +85,6 @@ void forget_state()
     key_fd = -1;
     woken_by_key = closed = false;
     offered_width = offered_height = 0;
-}
-
-// A relative socket name is looked for in XDG_RUNTIME_DIR.
-void explain_connection_failure(char* failure, size_t size)
-{
-    const char* name = std::getenv("WAYLAND_DISPLAY");
-    const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
-    if (name != nullptr && *name != '\0' && *name != '/' && (runtime_dir == nullptr || *runtime_dir == '\0'))
-        std::snprintf(failure, size, "WAYLAND_DISPLAY is set but XDG_RUNTIME_DIR, where its socket is, is not");
 }
 
 void close_window()
@@ -177,11 +167,9 @@ FrameDisplay* open_wayland_window(int watched_fd, const WindowShape& window_shap
         failure[0] = '\0';
     forget_state();
     shape = window_shape;
-    display = wl_display_connect(nullptr);
-    if (display == nullptr) {
-        explain_connection_failure(failure, size);
+    display = connect_to_compositor(failure, size);
+    if (display == nullptr)
         return nullptr;
-    }
     if (!bind_globals(display, globals, failure, size)) {
         wl_display_disconnect(display);
         display = nullptr;
