@@ -1,6 +1,6 @@
 ; The installer of the Windows programs, made by package.cmake:
 ;   makensis -DVERSION=1.0.0 "-DPUBLISHER=the attractor authors" -DFILES=<folder of the programs and README.txt>
-;            -DOUTFILE=<setup.exe> installer.nsi
+;            -DICON=<attractor.ico> -DOUTFILE=<setup.exe> installer.nsi
 ; attractor.exe and README.txt go into Program Files\attractor with the uninstaller, attractor.scr into
 ; System32, where Windows looks for screen savers, and the uninstaller is registered for Settings > Apps.
 ; The installer is a 64-bit program itself, like the programs it installs: so it sees the 64-bit
@@ -13,6 +13,9 @@ SetCompressor /SOLID lzma
 
 Name "attractor ${VERSION}"
 OutFile "${OUTFILE}"
+; The programs' own icon, so that the download and the uninstaller look like what they install.
+Icon "${ICON}"
+UninstallIcon "${ICON}"
 InstallDir "$PROGRAMFILES64\attractor"
 RequestExecutionLevel admin
 ShowInstDetails show

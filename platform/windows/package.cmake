@@ -25,11 +25,13 @@ if(NOT MAKENSIS)
 endif()
 set(INSTALLER ${CMAKE_CURRENT_BINARY_DIR}/${PACKAGE_NAME}-win64-setup.exe)
 add_custom_command(OUTPUT ${INSTALLER}
-  COMMAND ${MAKENSIS} -V2 -DVERSION=${ATTRACTOR_VERSION} "-DPUBLISHER=${AUTHORS}" -DFILES=${PACKAGE_DIR}/${PACKAGE_NAME} -DOUTFILE=${INSTALLER}
+  COMMAND ${MAKENSIS} -V2 -DVERSION=${ATTRACTOR_VERSION} "-DPUBLISHER=${AUTHORS}" -DFILES=${PACKAGE_DIR}/${PACKAGE_NAME} -DICON=${ICON_FILE}
+          -DOUTFILE=${INSTALLER}
           ${CMAKE_CURRENT_SOURCE_DIR}/installer.nsi
   # The folder the zip is packed from, by its target: naming the zip's file here would have two targets
   # run its command at once in a parallel build.
   DEPENDS package_zip attractor attractor_saver ${README_TXT} ${CMAKE_CURRENT_SOURCE_DIR}/installer.nsi ${SOURCE_DATE_FILE}
+          program_icon ${ICON_FILE}
   COMMENT "Making ${PACKAGE_NAME}-win64-setup.exe"
   VERBATIM)
 add_custom_target(installer ALL DEPENDS ${INSTALLER})

@@ -58,6 +58,21 @@ test_zip() {
     grep -q '@[A-Z_]*@' "$readme" && fail "README.txt has a name left unreplaced: $(grep -o '@[A-Z_]*@' "$readme" | head -1)"
 }
 
+# The icon images FILE's resources hold, each one line of windres' words, in an order of their own.
+icon_images() {
+    x86_64-w64-mingw32-windres -i "$1" -O rc -o "$work/resources.rc" || return 1
+    awk '/ 3 \/\* RT_ICON \*\//{image=1; next} image && /^END/{print data; data=""; image=0; next} image{data=data $0}' \
+        "$work/resources.rc" | tr -d ' \t' | sort
+}
+
+# An installer, and the uninstaller it writes, that look like what they install: the program's icon.
+check_icon() {
+    local file=$1 images
+    images=$(icon_images "$file") || { fail "windres cannot read $file's resources"; return; }
+    [ "$(grep -c . <<< "$images")" = 8 ] || fail "$file holds $(grep -c . <<< "$images") icon images, not the program's 8"
+    [ "$images" = "$(icon_images "$build/attractor.exe")" ] || fail "$file's icon is not attractor.exe's"
+}
+
 test_installer() {
     local installer=$build/$name-win64-setup.exe
     if [ ! -f "$installer" ]; then
@@ -65,6 +80,7 @@ test_installer() {
         fail "no $installer, though makensis is installed"
         return
     fi
+    check_icon "$installer"
     command -v wine > /dev/null || skip "wine is not installed (Debian: wine64)"
     [ -f "$template/system.reg" ] || skip "no Wine prefix to copy at $template (made by the test windows.wine_prefix)"
     prefix=$("$(dirname "$0")"/../windows/copy-wine-prefix "$template") || { fail "cannot copy the Wine prefix $template"; return; }
@@ -98,6 +114,8 @@ test_installer() {
         grep -qxF "$value" <<< "$values" || fail "the uninstall key lacks \"$value\"; it holds: $values"
     done
     grep -qx 'EstimatedSize REG_DWORD 0x[0-9a-f]*[1-9a-f][0-9a-f]*' <<< "$values" || fail "the uninstall key has no size: $values"
+
+    check_icon "$folder/uninstall.exe"
 
     # The uninstaller starts a copy of itself from the temporary folder and ends: the server ends after it.
     timeout 120 wine 'C:\Program Files\attractor\uninstall.exe' /S || fail "the uninstaller ended with status $?"
