@@ -86,6 +86,8 @@ void follow_monitors()
     pointer_position(pointer_x, pointer_y);
     monitor = monitor_for_window(monitors, centre_x, centre_y, pointer_x, pointer_y);
     const MonitorRect& rect = monitors.rects[monitor];
+    // A window manager that started after the window was shown has taken it, full screen.
+    managed = managed || window_manager_runs(connection, root);
     if (managed)
         ask_full_screen_on(connection, root, window, atoms, monitor);
     else
@@ -125,10 +127,7 @@ void ask_again_unless_shown()
     shown = taken_by_window_manager();
     if (shown)
         return;
-    if (!managed && window_manager_runs(connection, root)) {
-        managed = true;
-        ask_full_screen(connection, window, atoms);
-    }
+    managed = managed || window_manager_runs(connection, root);
     ask_to_be_shown();
 }
 
@@ -158,6 +157,13 @@ void take_events()
             break;
         case Expose:
             urgent = true;
+            break;
+        case ReparentNotify:
+            // Taken by a window manager that started after the window was shown.
+            if (event.xreparent.window == window && event.xreparent.parent != root && !managed) {
+                managed = true;
+                ask_to_be_active(connection, root, window, atoms);
+            }
             break;
         case MapNotify:
             shown = shown || event.xmap.window == window;
@@ -250,7 +256,7 @@ FrameDisplay* open_x11_window(const char* program, void (*before_exit)(), char* 
     monitor = std::max(monitor_holding(monitors, pointer_x, pointer_y), 0);
     const MonitorRect& rect = monitors.rects[monitor];
     managed = window_manager_runs(connection, root);
-    window = make_full_screen_window(connection, root, program, rect, atoms, managed);
+    window = make_full_screen_window(connection, root, program, rect, atoms);
     width = rect.width;
     height = rect.height;
     start_x11_drawing(connection, window);

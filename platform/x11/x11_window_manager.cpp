@@ -1,4 +1,4 @@
-// _NET_SUPPORTING_WM_CHECK, _NET_WM_STATE, _NET_WM_FULLSCREEN_MONITORS and _NET_WM_PING as the EWMH
+// _NET_SUPPORTING_WM_CHECK, _NET_WM_STATE, _NET_WM_FULLSCREEN_MONITORS, _NET_ACTIVE_WINDOW and _NET_WM_PING as the EWMH
 // describes them; messages to the root go with the masks window managers select there.
 #include "platform/x11/x11_window_manager.h"
 #include <X11/Xatom.h>
@@ -31,10 +31,10 @@ Window window_property(Display* connection, Window window, Atom property)
 WindowManagerAtoms intern_window_manager_atoms(Display* connection)
 {
     const char* names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_PING",
-                           "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN", "_NET_WM_FULLSCREEN_MONITORS"};
+                           "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN", "_NET_WM_FULLSCREEN_MONITORS", "_NET_ACTIVE_WINDOW"};
     Atom atoms[std::size(names)];
     XInternAtoms(connection, const_cast<char**>(names), static_cast<int>(std::size(names)), False, atoms);
-    return {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5]};
+    return {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5], atoms[6]};
 }
 
 bool window_manager_runs(Display* connection, Window root)
@@ -67,6 +67,18 @@ void ask_full_screen_on(Display* connection, Window root, Window window, const W
     for (int edge = 0; edge < 4; ++edge)
         message.xclient.data.l[edge] = index;
     message.xclient.data.l[4] = SOURCE_APPLICATION;
+    XSendEvent(connection, root, False, ROOT_MESSAGE_MASKS, &message);
+}
+
+void ask_to_be_active(Display* connection, Window root, Window window, const WindowManagerAtoms& atoms)
+{
+    XEvent message = {};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window;
+    message.xclient.message_type = atoms.active_window;
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = SOURCE_APPLICATION;
+    message.xclient.data.l[1] = CurrentTime;
     XSendEvent(connection, root, False, ROOT_MESSAGE_MASKS, &message);
 }
 

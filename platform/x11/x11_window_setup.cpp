@@ -52,7 +52,7 @@ void set_hints(Display* connection, Window window, const MonitorRect& monitor)
 }  // namespace
 
 Window make_full_screen_window(Display* connection, Window root, const char* name, const MonitorRect& monitor,
-                               const WindowManagerAtoms& atoms, bool managed)
+                               const WindowManagerAtoms& atoms)
 {
     XSetWindowAttributes attributes = {};
     attributes.background_pixel = BlackPixel(connection, DefaultScreen(connection));
@@ -72,7 +72,7 @@ Window make_full_screen_window(Display* connection, Window root, const char* nam
     XSetWMProtocols(connection, window, protocols, 2);
     XChangeProperty(connection, window, XInternAtom(connection, "_NET_WM_BYPASS_COMPOSITOR", False), XA_CARDINAL, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&BYPASS_COMPOSITOR), 1);
-    if (managed)
-        ask_full_screen(connection, window, atoms);
+    // Asked even where no window manager runs yet: one that starts later reads it as it takes the window.
+    ask_full_screen(connection, window, atoms);
     return window;
 }

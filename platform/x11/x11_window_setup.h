@@ -6,6 +6,6 @@
 
 // An unmapped black window over `monitor` without a pointer, named and classed `name`, taking
 // key presses and its structure's news, closed by WM_DELETE_WINDOW and answering pings; asking a
-// window manager, when `managed`, for full screen; left alone by a compositor.
+// window manager, now or once one runs, for full screen; left alone by a compositor.
 Window make_full_screen_window(Display* connection, Window root, const char* name, const MonitorRect& monitor,
-                               const WindowManagerAtoms& atoms, bool managed);
+                               const WindowManagerAtoms& atoms);

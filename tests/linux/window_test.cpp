@@ -171,6 +171,26 @@ TEST_F(Window, ComesUpFullScreenOnceAWindowManagerThatWasStartingRuns)
     expect_screen_shows_a_frame(program, size, frames);
 }
 
+TEST_F(Window, StaysFullScreenWhenAWindowManagerStartsAfterIt)
+{
+    // `attractor & openbox` in a session's start-up: the window is up before any manager, which then takes
+    // it as it finds it, and would frame it as a plain window unless the window had asked for full screen.
+    if (!have_command("openbox"))
+        GTEST_SKIP() << "openbox is not installed";
+    const std::vector<uint32_t> frames = stream_frames(SEED, STREAM_FRAMES, dir);
+    const Screen size{1920, 1080};
+    ASSERT_TRUE(start_server(size.width, size.height));
+    auto program = start_program(frozen_on_screen());
+    EXPECT_EQ(first_frame_shown(size.width, size.height, frames).fault, "");
+    Background window_manager("env DISPLAY=" + server->display + " openbox > " + file("openbox-log") + " 2>&1", dir);
+    ASSERT_TRUE(wait_for_window_manager(*server)) << read_file(file("openbox-log"));
+    const std::string state = "DISPLAY=" + server->display + " xprop -id " + window_id(*server, TITLE) + " _NET_WM_STATE WM_STATE";
+    EXPECT_TRUE(wait_until([&] { return command_output(state).find("window state: Normal") != std::string::npos; }))
+        << "not managed: " << command_output(state);
+    EXPECT_NE(command_output(state).find("_NET_WM_STATE_FULLSCREEN"), std::string::npos) << command_output(state);
+    expect_screen_shows_a_frame(*program, size, frames);
+}
+
 TEST_F(Window, TellsTheDesktopItsProcessItsHostAndItsIcon)
 {
     if (!have_command("convert"))
