@@ -26,7 +26,7 @@ void on_frame_done(void* data, wl_callback* callback, uint32_t)
 
 const wl_callback_listener FRAME_LISTENER = {on_frame_done};
 
-// Below 2^31 times 2^31 over 120: no overflow.
+// Two ints multiplied are below 2^62: no overflow in 64 bits.
 int64_t scaled(int logical, int preferred_scale)
 {
     return (int64_t{logical} * preferred_scale + FRACTION_DENOMINATOR / 2) / FRACTION_DENOMINATOR;

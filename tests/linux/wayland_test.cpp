@@ -3,7 +3,9 @@
 // device pixels, one per refresh; on kwin_wayland at scale 1.5 likewise; on weston, which gives it no
 // seat, it runs until standard input or a signal ends it. A key (told by its keysym, whichever key of
 // the keyboard it is on: lone modifiers and locks do not end it), the compositor's close and a lost
-// compositor end the run as they must, and one that fails the first round trip is named in one line; a window on a workspace not shown costs no CPU and still ends
+// compositor end the run as they must, and one that fails the first round trip is named in one line, as
+// are a buffer that a limit of the process refuses and a size or scale from the tests' own compositor
+// that no buffer can have; a window on a workspace not shown costs no CPU and still ends
 // at once on a key; its resident size, once every row of the picture has been drawn, and its threads
 // stay small.
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <vector>
 #include "tests/support/background.h"
 #include "tests/support/broken_compositor.h"
@@ -411,6 +414,11 @@ struct Configured {
     const char* buffer;  // its device size
     const char* beyond;  // why no buffer can have it; null where it is drawn
 };
+
+void PrintTo(const Configured& configured, std::ostream* out)
+{
+    *out << configured.name;
+}
 
 constexpr const char* TOO_WIDE = "more than 32767 pixels across";
 

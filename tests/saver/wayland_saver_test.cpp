@@ -8,7 +8,8 @@
 // at the next idle time. The wallpaper shows the frames on the background layer, outlives input and a
 // lock, ends quietly on its signals and costs nothing under a full-screen window. -output picks one
 // output; -window is a toplevel of its own; the resident size for two outputs stays small; a lost
-// compositor, or one that fails the first round trip, is one line. Outputs beyond sixteen are covered,
+// compositor, or one that fails the first round trip, is one line, and so is a buffer that a limit of the
+// process refuses or a size or scale from the tests' own compositor that no buffer can have. Outputs beyond sixteen are covered,
 // more than it covers at once are one line, and one beyond them is covered when another goes. kwin_wayland checks a fractional scale; weston, which has no layer shell, gets
 // one line and status 1.
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <tuple>
 #include <vector>
 #include "tests/support/background.h"
@@ -728,6 +730,11 @@ struct LimitedTarget {
     const char* surface;  // as the line names it
 };
 
+void PrintTo(const LimitedTarget& target, std::ostream* out)
+{
+    *out << target.name;
+}
+
 class WaylandSaverLimited : public ::testing::TestWithParam<std::tuple<LimitedTarget, Limit>> {};
 
 TEST_P(WaylandSaverLimited, ABufferTheLimitRefusesEndsTheRunWithOneLineAndStatusOne)
@@ -776,6 +783,11 @@ struct SaverConfigured {
     const char* buffer;   // its device size
     const char* surface;  // as the line names it; null where it is drawn
 };
+
+void PrintTo(const SaverConfigured& configured, std::ostream* out)
+{
+    *out << configured.name;
+}
 
 class WaylandSaverConfigured : public ::testing::TestWithParam<SaverConfigured> {};
 
