@@ -1,4 +1,4 @@
-// The line and the exit, kept for the Wayland displays of both programs.
+// The lines and the exit, kept for the Wayland displays of both programs.
 #include "platform/wayland/connection_loss.h"
 #include <unistd.h>
 #include <cstdio>
@@ -6,6 +6,7 @@
 
 namespace {
 
+constexpr size_t LINE_SIZE = 512;
 const char* lost_line = "lost the connection to the Wayland compositor";
 void (*cleanup)() = nullptr;
 
@@ -21,9 +22,16 @@ void end_if_wayland_lost(int error)
 {
     if (error == 0)
         return;
+    char line[LINE_SIZE];
+    std::snprintf(line, sizeof line, "%s (%s)", lost_line, std::strerror(error));
+    end_wayland_run(line);
+}
+
+void end_wayland_run(const char* line)
+{
     if (cleanup != nullptr)
         cleanup();
-    std::fprintf(stderr, "%s (%s)\n", lost_line, std::strerror(error));
+    std::fprintf(stderr, "%s\n", line);
     std::fflush(stderr);
     _exit(1);
 }

@@ -9,6 +9,7 @@
 // moved. sway 1.7 gives the keyboard back to the overlay's surfaces at once when a locker's input
 // inhibitor takes it, so any leave counts, not only one that lasts.
 #include "platform/wayland/layer_surfaces.h"
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -63,12 +64,14 @@ void on_configure(void* data, zwlr_layer_surface_v1* layer_surface, uint32_t ser
 {
     zwlr_layer_surface_v1_ack_configure(layer_surface, serial);
     auto* surface = static_cast<Covered*>(data);
+    // Beyond what a logical size holds is beyond every buffer too, and is told as such when drawn.
+    const int new_width = static_cast<int>(std::min<uint32_t>(width, INT32_MAX));
+    const int new_height = static_cast<int>(std::min<uint32_t>(height, INT32_MAX));
     // sway configures every layer surface again, unchanged, whenever it arranges an output.
-    arrangement_changed = arrangement_changed || static_cast<int>(width) != surface->drawn.width ||
-                          static_cast<int>(height) != surface->drawn.height;
-    if (width > 0 && height > 0) {
-        surface->drawn.width = static_cast<int>(width);
-        surface->drawn.height = static_cast<int>(height);
+    arrangement_changed = arrangement_changed || new_width != surface->drawn.width || new_height != surface->drawn.height;
+    if (new_width > 0 && new_height > 0) {
+        surface->drawn.width = new_width;
+        surface->drawn.height = new_height;
     }
 }
 
@@ -81,7 +84,7 @@ const zwlr_layer_surface_v1_listener LAYER_SURFACE_LISTENER = {on_configure, on_
 
 void on_preferred_scale(void* data, wp_fractional_scale_v1*, uint32_t scale)
 {
-    static_cast<Covered*>(data)->drawn.preferred_scale = static_cast<int>(scale);
+    static_cast<Covered*>(data)->drawn.preferred_scale = static_cast<int>(std::min<uint32_t>(scale, INT32_MAX));
 }
 
 const wp_fractional_scale_v1_listener FRACTIONAL_SCALE_LISTENER = {on_preferred_scale};
@@ -211,14 +214,29 @@ bool any_ready()
     return false;
 }
 
+std::string label_of(const OutputView& output)
+{
+    return *output.name != '\0' ? output.name : "(unnamed)";
+}
+
 std::string output_names()
 {
     std::string names;
     OutputView output;
     for (int slot = 0; slot < MOST_OUTPUTS; ++slot)
         if (output_at(slot, output))
-            names += (names.empty() ? "" : ", ") + std::string(*output.name != '\0' ? output.name : "(unnamed)");
+            names += (names.empty() ? "" : ", ") + label_of(output);
     return names.empty() ? "none" : names;
+}
+
+// The output's name, as the lines tell it.
+std::string output_label(uint32_t global)
+{
+    OutputView output;
+    for (int slot = 0; slot < MOST_OUTPUTS; ++slot)
+        if (output_at(slot, output) && output.global == global)
+            return label_of(output);
+    return "(gone)";
 }
 
 FrameDisplay* fail(char* failure, size_t size, const std::string& line)
@@ -251,13 +269,17 @@ public:
         return any_ready();
     }
 
+    // An output whose surface cannot be drawn ends the saver: left uncovered, it would show what the
+    // saver is there to hide.
     void draw(const FrameBuffer& frame) override
     {
         for (Covered& surface : covered)
             if (surface.used && ready_to_draw(surface.drawn, scale_of(surface.output))) {
                 arrangement_changed = arrangement_changed || !surface.shown;
                 surface.shown = true;
-                draw_surface(surface.drawn, globals.shm, LAYER_FORMAT, scale_of(surface.output), frame);
+                DrawFault fault;
+                if (!draw_surface(surface.drawn, globals.shm, LAYER_FORMAT, scale_of(surface.output), frame, fault))
+                    end_for_fault(fault, surface_namespace, ("output " + output_label(surface.global)).c_str());
             }
     }
 

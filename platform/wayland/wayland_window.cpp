@@ -2,6 +2,7 @@
 // only when the compositor has taken the one before (its frame callback), so a surface it shows nowhere
 // draws nothing; waits block on the connection and standard input, never spinning.
 #include "platform/wayland/wayland_window.h"
+#include <algorithm>
 #include <cstdint>
 #include "platform/shared/monotonic_clock.h"
 #include "platform/shared/pacer.h"
@@ -74,7 +75,7 @@ const xdg_surface_listener SHELL_SURFACE_LISTENER = {on_surface_configure};
 
 void on_preferred_scale(void*, wp_fractional_scale_v1*, uint32_t scale)
 {
-    drawn.preferred_scale = static_cast<int>(scale);
+    drawn.preferred_scale = static_cast<int>(std::min<uint32_t>(scale, INT32_MAX));
 }
 
 const wp_fractional_scale_v1_listener FRACTIONAL_SCALE_LISTENER = {on_preferred_scale};
@@ -131,7 +132,9 @@ public:
 
     void draw(const FrameBuffer& frame) override
     {
-        draw_surface(drawn, globals.shm, globals.rgb565 ? PixelFormat::rgb565 : PixelFormat::xrgb8888, output_scale(), frame);
+        DrawFault fault;
+        if (!draw_surface(drawn, globals.shm, globals.rgb565 ? PixelFormat::rgb565 : PixelFormat::xrgb8888, output_scale(), frame, fault))
+            end_for_fault(fault, shape.name, "the Wayland window");
     }
 
     bool wait(int64_t deadline) override

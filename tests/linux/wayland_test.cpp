@@ -3,7 +3,9 @@
 // device pixels, one per refresh; on kwin_wayland at scale 1.5 likewise; on weston, which gives it no
 // seat, it runs until standard input or a signal ends it. A key (told by its keysym, whichever key of
 // the keyboard it is on: lone modifiers and locks do not end it), the compositor's close and a lost
-// compositor end the run as they must, and one that fails the first round trip is named in one line; a window on a workspace not shown costs no CPU and still ends
+// compositor end the run as they must, and one that fails the first round trip is named in one line, as
+// are a buffer that a limit of the process refuses and a size or scale from the tests' own compositor
+// that no buffer can have; a window on a workspace not shown costs no CPU and still ends
 // at once on a key; its resident size, once every row of the picture has been drawn, and its threads
 // stay small.
 #include <gtest/gtest.h>
@@ -13,14 +15,17 @@
 #include <unistd.h>
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <vector>
 #include "tests/support/background.h"
 #include "tests/support/broken_compositor.h"
 #include "tests/support/compositor.h"
 #include "tests/support/cpu_and_memory.h"
 #include "tests/support/deadline.h"
+#include "tests/support/held_limits.h"
 #include "tests/support/process.h"
 #include "tests/support/screen_frame.h"
+#include "tests/support/scripted_compositor.h"
 #include "tests/support/shown_frames.h"
 #include "tests/support/stream_frames.h"
 
@@ -372,6 +377,89 @@ TEST_P(WaylandBrokenAtOnce, IsNamedInOneLineWithStatusOne)
 
 INSTANTIATE_TEST_SUITE_P(Wayland, WaylandBrokenAtOnce, ::testing::Values(BrokenAnswer::none, BrokenAnswer::garbage),
                          [](const ::testing::TestParamInfo<BrokenAnswer>& tested) { return std::string(answer_name(tested.param)); });
+
+// A buffer that a limit of the process refuses (its memory, a descriptor for its memory file, the
+// file's size) ends the run with one line naming it and status 1, never killed by SIGXFSZ nor left
+// blank and waiting; the limit is set once the program is connected, before its first buffer.
+class WaylandLimited : public Wayland, public ::testing::WithParamInterface<Limit> {};
+
+TEST_P(WaylandLimited, ABufferTheLimitRefusesEndsTheRunWithOneLineAndStatusOne)
+{
+    constexpr int OUTPUT_WIDTH = 1920, OUTPUT_HEIGHT = 1080;
+    start_compositor(false, 1, OUTPUT_WIDTH, OUTPUT_HEIGHT);
+    std::unique_ptr<Background> program;
+    long value = -1;
+    {
+        const Held held(compositor->pid);
+        program = start_in_background(on_output());
+        ASSERT_TRUE(wait_until([&] { return waits_on_a_socket(program->pid()) || program->wait_for_exit(0); }));
+        ASSERT_FALSE(program->wait_for_exit(0)) << read_file(file("errors"));
+        value = set_limit(program->pid(), GetParam(), compositor->user_switch);
+        ASSERT_GE(value, 0);
+    }
+    EXPECT_EQ(program->wait_for_exit(END_SECONDS), 1);
+    EXPECT_EQ(read_file(file("errors")), "attractor: cannot make a " + std::to_string(OUTPUT_WIDTH) + "x" + std::to_string(OUTPUT_HEIGHT) +
+                                             " buffer for the Wayland window: " + refusal(GetParam(), value) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Wayland, WaylandLimited, ::testing::Values(Limit::address_space, Limit::descriptors, Limit::file_size),
+                         [](const ::testing::TestParamInfo<Limit>& tested) { return std::string(limit_name(tested.param)); });
+
+// Sizes and scales no real compositor sends, from the tests' own: a window it configures too large for
+// any buffer, at once or at its scale, ends the run with one line naming the size and why, and status
+// 1, drawing nothing; up to the largest, it is drawn in device pixels.
+struct Configured {
+    const char* name;
+    ScriptedSettings settings;
+    const char* buffer;  // its device size
+    const char* beyond;  // why no buffer can have it; null where it is drawn
+};
+
+void PrintTo(const Configured& configured, std::ostream* out)
+{
+    *out << configured.name;
+}
+
+constexpr const char* TOO_WIDE = "more than 32767 pixels across";
+
+class WaylandConfigured : public ::testing::TestWithParam<Configured> {};
+
+TEST_P(WaylandConfigured, IsDrawnInDevicePixelsOrNamedInOneLine)
+{
+    const Configured& configured = GetParam();
+    const TempDir dir;
+    const ScriptedCompositor compositor(dir.path, "wayland-scripted", configured.settings);
+    ASSERT_TRUE(compositor.listening());
+    const std::string errors = dir.path + "/errors";
+    const Background program("env -i PATH=/usr/bin:/bin XDG_RUNTIME_DIR=" + dir.path + " WAYLAND_DISPLAY=wayland-scripted " + BIN +
+                                 " < /dev/null > /dev/null 2> " + errors,
+                             dir);
+    if (configured.beyond == nullptr) {
+        EXPECT_TRUE(wait_until([&] { return !compositor.committed().empty() || program.wait_for_exit(0); })) << read_file(errors);
+        EXPECT_EQ(compositor.committed(), std::vector<std::string>{configured.buffer});
+        kill(program.pid(), SIGTERM);
+        EXPECT_EQ(program.wait_for_exit(END_SECONDS), SIGNAL_STATUS);
+        EXPECT_EQ(read_file(errors), "");
+        return;
+    }
+    EXPECT_EQ(program.wait_for_exit(END_SECONDS), 1);
+    EXPECT_EQ(read_file(errors), std::string("attractor: cannot make a ") + configured.buffer + " buffer for the Wayland window: " + configured.beyond + "\n");
+    EXPECT_EQ(compositor.committed(), std::vector<std::string>{});
+}
+
+// 5153963 120ths of 100000 pixels are 2^32 + 1871: the device size must not wrap to 32 bits.
+INSTANTIATE_TEST_SUITE_P(Wayland, WaylandConfigured,
+                         ::testing::Values(Configured{"AtScaleOne", {1280, 960, 1, 0}, "1280x960", nullptr},
+                                           Configured{"AtScaleTwo", {1280, 960, 2, 0}, "2560x1920", nullptr},
+                                           Configured{"AtAFractionalScale", {1280, 720, 1, 180}, "1920x1080", nullptr},
+                                           Configured{"AsWideAsABufferIs", {32767, 16, 1, 0}, "32767x16", nullptr},
+                                           Configured{"WiderThanAnyBuffer", {100000, 100000, 1, 0}, "100000x100000", TOO_WIDE},
+                                           Configured{"JustWiderAtScaleTwo", {16385, 12289, 2, 0}, "32770x24578", TOO_WIDE},
+                                           Configured{"AtScale65536", {70000, 70000, 65536, 0}, "4587520000x4587520000", TOO_WIDE},
+                                           Configured{"AtAFractionalScalePast32Bits", {100000, 100000, 1, 5153963}, "4294969167x4294969167", TOO_WIDE},
+                                           Configured{"LargerThanASharedMemoryPool", {20000, 20000, 1, 0}, "20000x20000",
+                                                      "its two buffers would pass the 2147483647 bytes of a wl_shm pool"}),
+                         [](const ::testing::TestParamInfo<Configured>& tested) { return std::string(tested.param.name); });
 
 // weston's headless backend gives the program no seat: standard input and signals end its runs.
 class Weston : public Wayland {

@@ -8,7 +8,8 @@
 // at the next idle time. The wallpaper shows the frames on the background layer, outlives input and a
 // lock, ends quietly on its signals and costs nothing under a full-screen window. -output picks one
 // output; -window is a toplevel of its own; the resident size for two outputs stays small; a lost
-// compositor, or one that fails the first round trip, is one line. Outputs beyond sixteen are covered,
+// compositor, or one that fails the first round trip, is one line, and so is a buffer that a limit of the
+// process refuses or a size or scale from the tests' own compositor that no buffer can have. Outputs beyond sixteen are covered,
 // more than it covers at once are one line, and one beyond them is covered when another goes. kwin_wayland checks a fractional scale; weston, which has no layer shell, gets
 // one line and status 1.
 #include <gtest/gtest.h>
@@ -20,14 +21,18 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <ostream>
+#include <tuple>
 #include <vector>
 #include "tests/support/background.h"
 #include "tests/support/broken_compositor.h"
 #include "tests/support/compositor.h"
 #include "tests/support/cpu_and_memory.h"
 #include "tests/support/deadline.h"
+#include "tests/support/held_limits.h"
 #include "tests/support/process.h"
 #include "tests/support/screen_frame.h"
+#include "tests/support/scripted_compositor.h"
 #include "tests/support/shown_frames.h"
 #include "tests/support/stream_frames.h"
 
@@ -714,6 +719,113 @@ TEST_P(WaylandSaverBrokenAtOnce, IsNamedInOneLineWithStatusOne)
 
 INSTANTIATE_TEST_SUITE_P(WaylandSaver, WaylandSaverBrokenAtOnce, ::testing::Values(BrokenAnswer::none, BrokenAnswer::garbage),
                          [](const ::testing::TestParamInfo<BrokenAnswer>& tested) { return std::string(answer_name(tested.param)); });
+
+// A buffer that a limit of the process refuses ends the saver, whichever its surfaces, with one line
+// naming the surface and the limit, and status 1: an output left uncovered would show the desktop the
+// saver is there to hide. The limit is set once the saver is connected, before its first buffer.
+struct LimitedTarget {
+    const char* name;
+    const char* target;
+    const char* buffer;   // its first: sway configures its own window at its size first, and tiles it once shown
+    const char* surface;  // as the line names it
+};
+
+void PrintTo(const LimitedTarget& target, std::ostream* out)
+{
+    *out << target.name;
+}
+
+class WaylandSaverLimited : public ::testing::TestWithParam<std::tuple<LimitedTarget, Limit>> {};
+
+TEST_P(WaylandSaverLimited, ABufferTheLimitRefusesEndsTheRunWithOneLineAndStatusOne)
+{
+    const auto& [target, limit] = GetParam();
+    if (!have_compositor())
+        GTEST_SKIP() << "sway, swaymsg, grim or wtype is not installed";
+    const TempDir dir;
+    const Compositor compositor({{1920, 1080, 1}}, dir);
+    if (compositor.wayland_display.empty())
+        GTEST_SKIP() << "sway did not start: " << read_file(compositor.log);
+    const std::string errors = dir.path + "/errors";
+    std::unique_ptr<Background> saver;
+    long value = -1;
+    {
+        const Held held(compositor.pid);
+        saver = std::make_unique<Background>(compositor.as_its_user("env -u DISPLAY -u XSCREENSAVER_WINDOW " + compositor.environment() + " " +
+                                                                    compositor.runnable_by_its_user(SAVER) + " " + target.target) +
+                                                 " < /dev/null > /dev/null 2> " + errors,
+                                             dir);
+        ASSERT_TRUE(wait_until([&] { return waits_on_a_socket(saver->pid()) || saver->wait_for_exit(0); }));
+        ASSERT_FALSE(saver->wait_for_exit(0)) << read_file(errors);
+        value = set_limit(saver->pid(), limit, compositor.user_switch);
+        ASSERT_GE(value, 0);
+    }
+    EXPECT_EQ(saver->wait_for_exit(END_SECONDS), 1);
+    EXPECT_EQ(read_file(errors), std::string("attractor-saver: cannot make a ") + target.buffer + " buffer for " + target.surface + ": " + refusal(limit, value) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(WaylandSaver, WaylandSaverLimited,
+                         ::testing::Combine(::testing::Values(LimitedTarget{"Overlay", "-overlay", "1920x1080", "output HEADLESS-1"},
+                                                              LimitedTarget{"Wallpaper", "-root", "1920x1080", "output HEADLESS-1"},
+                                                              LimitedTarget{"OwnWindow", "-window", "800x600", "the Wayland window"}),
+                                            ::testing::Values(Limit::address_space, Limit::descriptors, Limit::file_size)),
+                         [](const ::testing::TestParamInfo<std::tuple<LimitedTarget, Limit>>& tested) {
+                             return std::string(std::get<0>(tested.param).name) + limit_name(std::get<1>(tested.param));
+                         });
+
+// Sizes and scales no real compositor sends, from the tests' own: surfaces it configures too large for
+// any buffer, at once or at the output's scale, end the saver with one line naming the surface, the
+// size and why, and status 1, drawing nothing; a size a buffer can have is drawn.
+struct SaverConfigured {
+    const char* name;
+    const char* target;
+    ScriptedSettings settings;
+    const char* buffer;   // its device size
+    const char* surface;  // as the line names it; null where it is drawn
+};
+
+void PrintTo(const SaverConfigured& configured, std::ostream* out)
+{
+    *out << configured.name;
+}
+
+class WaylandSaverConfigured : public ::testing::TestWithParam<SaverConfigured> {};
+
+TEST_P(WaylandSaverConfigured, IsDrawnOrNamedInOneLine)
+{
+    const SaverConfigured& configured = GetParam();
+    const TempDir dir;
+    const ScriptedCompositor compositor(dir.path, "wayland-scripted", configured.settings);
+    ASSERT_TRUE(compositor.listening());
+    const std::string errors = dir.path + "/errors";
+    const Background saver("env -i PATH=/usr/bin:/bin XDG_RUNTIME_DIR=" + dir.path + " WAYLAND_DISPLAY=wayland-scripted " + SAVER + " " +
+                               configured.target + " < /dev/null > /dev/null 2> " + errors,
+                           dir);
+    if (configured.surface == nullptr) {
+        EXPECT_TRUE(wait_until([&] { return !compositor.committed().empty() || saver.wait_for_exit(0); })) << read_file(errors);
+        EXPECT_EQ(compositor.committed(), std::vector<std::string>{configured.buffer});
+        kill(saver.pid(), SIGTERM);
+        EXPECT_EQ(saver.wait_for_exit(END_SECONDS), 0);
+        EXPECT_EQ(read_file(errors), "");
+        return;
+    }
+    EXPECT_EQ(saver.wait_for_exit(END_SECONDS), 1);
+    EXPECT_EQ(read_file(errors), std::string("attractor-saver: cannot make a ") + configured.buffer + " buffer for " + configured.surface +
+                                     ": more than 32767 pixels across\n");
+    EXPECT_EQ(compositor.committed(), std::vector<std::string>{});
+}
+
+// 5153963 120ths of 100000 pixels are 2^32 + 1871: the device size must not wrap to 32 bits.
+INSTANTIATE_TEST_SUITE_P(
+    WaylandSaver, WaylandSaverConfigured,
+    ::testing::Values(SaverConfigured{"Overlay", "-overlay", {1280, 960, 1, 0}, "1280x960", nullptr},
+                      SaverConfigured{"WallpaperAtAFractionalScale", "-root", {1280, 720, 1, 180}, "1920x1080", nullptr},
+                      SaverConfigured{"OverlayWiderThanAnyBuffer", "-overlay", {100000, 100000, 1, 0}, "100000x100000", "output SCRIPTED-1"},
+                      SaverConfigured{"WallpaperAtScale65536", "-root", {70000, 70000, 65536, 0}, "4587520000x4587520000", "output SCRIPTED-1"},
+                      SaverConfigured{"WallpaperAtAFractionalScalePast32Bits", "-root", {100000, 100000, 1, 5153963}, "4294969167x4294969167",
+                                      "output SCRIPTED-1"},
+                      SaverConfigured{"OwnWindowWiderThanAnyBuffer", "-window", {100000, 100000, 1, 0}, "100000x100000", "the Wayland window"}),
+    [](const ::testing::TestParamInfo<SaverConfigured>& tested) { return std::string(tested.param.name); });
 
 TEST(WaylandSaverWithoutLayerShell, WestonGetsOneLineAndStatusOne)
 {
