@@ -44,12 +44,6 @@ void find_changed_rows(const FrameBuffer& before, const FrameBuffer& after, Chan
         changed.rows[row] = std::memcmp(before.bytes + row * FRAME_STRIDE, after.bytes + row * FRAME_STRIDE, FRAME_STRIDE) != 0;
 }
 
-void add_changed_rows(ChangedRows& into, const ChangedRows& more)
-{
-    for (int row = 0; row < FRAME_HEIGHT; ++row)
-        into.rows[row] = into.rows[row] || more.rows[row];
-}
-
 }  // namespace
 
 void find_damage_bands(const ScreenLayout& layout, const ChangedRows& changed, DamageBands& bands)
@@ -70,24 +64,17 @@ void find_damage_bands(const ScreenLayout& layout, const ChangedRows& changed, D
 void forget_damage(DamageHistory& history)
 {
     clear(history.last_frame);
-    for (bool& row : history.last_changes.rows)
-        row = false;
 }
 
 void damage_for_commit(DamageHistory& history, const ScreenLayout& layout, const FrameBuffer& frame, bool whole, DamageBands& bands)
 {
-    ChangedRows changes;
     if (whole) {
         bands.count = 1;
         bands.rects[0] = {0, 0, layout.screen_width, layout.screen_height};
-        for (bool& row : changes.rows)
-            row = true;
     } else {
+        ChangedRows changes;
         find_changed_rows(history.last_frame, frame, changes);
-        ChangedRows recent = changes;
-        add_changed_rows(recent, history.last_changes);
-        find_damage_bands(layout, recent, bands);
+        find_damage_bands(layout, changes, bands);
     }
     history.last_frame = frame;
-    history.last_changes = changes;
 }

@@ -21,15 +21,15 @@ struct DamageBands {
 // narrowest gaps between them are joined.
 void find_damage_bands(const ScreenLayout& layout, const ChangedRows& changed, DamageBands& bands);
 
-// The commits so far. Two buffers take turns, so the one drawn for a commit shows the frame of two
-// commits before: its damage covers the rows changed over the last two frames.
+// The commits so far. A commit's damage is where its buffer differs from the one committed before it,
+// which showed the frame before: one frame's changes, although the buffer drawn (two take turns) was
+// brought up from the frame of two commits before. That is the buffer's own repair, not the compositor's.
 struct DamageHistory {
     FrameBuffer last_frame;
-    ChangedRows last_changes;
 };
 
 // No commits so far, as when the window opens.
 void forget_damage(DamageHistory& history);
-// The damage of committing `frame` on a screen laid out as `layout`. `whole` when both buffers are new,
-// all black: then the whole screen, and the commit after it covers every row of the picture.
+// The damage of committing `frame` on a screen laid out as `layout`. `whole` when the buffer is new:
+// then the whole screen.
 void damage_for_commit(DamageHistory& history, const ScreenLayout& layout, const FrameBuffer& frame, bool whole, DamageBands& bands);

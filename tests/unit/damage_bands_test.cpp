@@ -1,8 +1,12 @@
-// The damage of a commit: bands of whole picture rows over the changed frame rows, at most MOST_BANDS
-// of them, and over two frames' changes, since each buffer is two commits behind.
+// The damage of a commit: bands of whole picture rows over the frame rows changed since the commit
+// before, at most MOST_BANDS of them, enough for a compositor that takes only the damage to show each frame.
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 #include "platform/wayland/damage_bands.h"
+#include "tests/support/frame_pixels.h"
+#include "tests/support/reference.h"
+#include "tests/support/screen_frame.h"
 
 namespace {
 
@@ -117,18 +121,17 @@ struct Commit {
     std::vector<ScreenRect> bands;
 };
 
-TEST(DamageBands, EachCommitCoversTheChangesOfTheLastTwoFrames)
+TEST(DamageBands, EachCommitCoversTheChangesSinceTheCommitBefore)
 {
     const ScreenLayout screen = layout();
     const Commit commits[] = {
         {"new buffers", {10}, true, {{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT}}},
-        {"the other new buffer, still black", {10, 20}, false, {rows(0, FRAME_HEIGHT)}},
-        {"a row lit, and the row lit before", {10, 20, 30}, false, {rows(20, 21), rows(30, 31)}},
-        {"no change, but the last one", {10, 20, 30}, false, {rows(30, 31)}},
-        {"no change twice", {10, 20, 30}, false, {}},
+        {"a row lit", {10, 20}, false, {rows(20, 21)}},
+        {"another row lit", {10, 20, 30}, false, {rows(30, 31)}},
+        {"no change", {10, 20, 30}, false, {}},
         {"a row put out", {20, 30}, false, {rows(10, 11)}},
         {"new buffers again", {20, 30}, true, {{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT}}},
-        {"after them every row again", {20, 30}, false, {rows(0, FRAME_HEIGHT)}},
+        {"after them only what changed", {20, 30, 40}, false, {rows(40, 41)}},
     };
     DamageHistory history;
     forget_damage(history);
@@ -137,6 +140,72 @@ TEST(DamageBands, EachCommitCoversTheChangesOfTheLastTwoFrames)
         DamageBands bands;
         damage_for_commit(history, screen, frame_lit(commit.lit_rows), commit.whole, bands);
         expect_bands(bands, commit.bands);
+    }
+}
+
+// A screen of the given size painted with a frame as nearest-neighbour scaling shows it, letterboxed:
+// what a buffer holds once it is drawn, whichever frame it showed before.
+struct Painting {
+    int width, height;
+    std::vector<bool> lit;
+};
+
+Painting painted(const FrameBuffer& frame, int width, int height)
+{
+    const Viewport view = letterbox(width, height);
+    Painting painting{width, height, std::vector<bool>(static_cast<size_t>(width) * static_cast<size_t>(height), false)};
+    for (int y = view.y; y < view.y + view.height; ++y)
+        for (int x = view.x; x < view.x + view.width; ++x) {
+            const auto column = static_cast<int>((2 * int64_t{x - view.x} + 1) * FRAME_WIDTH / (2 * int64_t{view.width}));
+            const auto row = static_cast<int>((2 * int64_t{y - view.y} + 1) * FRAME_HEIGHT / (2 * int64_t{view.height}));
+            painting.lit[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = pixel_lit(frame, column, row);
+        }
+    return painting;
+}
+
+// A compositor that takes from each committed buffer only the damaged pixels must show every committed
+// frame exactly. Real frames, on screens wider and narrower than 4:3 and one smaller than the frame.
+TEST(DamageBands, ACompositorTakingOnlyTheDamageShowsEveryFrameOfARealRun)
+{
+    constexpr int FIRST_FRAME = 300, COMMITS = 40;
+    constexpr int SIZES[][2] = {{1366, 768}, {1000, 1000}, {1920, 1080}, {400, 300}, {333, 211}};
+    auto run = std::make_unique<ReferenceRun>();
+    start_run(*run, 2026);
+    for (int frame = 1; frame < FIRST_FRAME; ++frame)
+        step(*run);
+    std::vector<FrameBuffer> frames;
+    for (int commit = 0; commit < COMMITS; ++commit) {
+        step(*run);
+        frames.push_back(run->buffer);
+    }
+    for (const auto& size : SIZES) {
+        SCOPED_TRACE(testing::Message() << size[0] << " x " << size[1]);
+        auto screen = std::make_unique<ScreenLayout>();
+        lay_out_screen(*screen, size[0], size[1]);
+        DamageHistory history;
+        forget_damage(history);
+        // What the compositor shows; nothing is known of it before the first commit.
+        std::vector<int> shown(static_cast<size_t>(size[0]) * static_cast<size_t>(size[1]), -1);
+        for (size_t commit = 0; commit < frames.size(); ++commit) {
+            DamageBands bands;
+            damage_for_commit(history, *screen, frames[commit], commit == 0, bands);
+            const Painting buffer = painted(frames[commit], size[0], size[1]);
+            for (const ScreenRect& rect : listed(bands)) {
+                ASSERT_TRUE(rect.x >= 0 && rect.y >= 0 && rect.width > 0 && rect.height > 0 && rect.x + rect.width <= size[0] &&
+                            rect.y + rect.height <= size[1])
+                    << "commit " << commit << ": a rectangle off the screen or empty";
+                for (int y = rect.y; y < rect.y + rect.height; ++y)
+                    for (int x = rect.x; x < rect.x + rect.width; ++x) {
+                        const size_t at = static_cast<size_t>(y) * static_cast<size_t>(size[0]) + static_cast<size_t>(x);
+                        shown[at] = buffer.lit[at] ? 1 : 0;
+                    }
+            }
+            size_t wrong = 0;
+            for (size_t at = 0; at < shown.size(); ++at)
+                if (shown[at] != (buffer.lit[at] ? 1 : 0))
+                    ++wrong;
+            ASSERT_EQ(wrong, 0u) << "screen pixels not as committed after commit " << commit;
+        }
     }
 }
 
