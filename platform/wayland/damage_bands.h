@@ -1,25 +1,36 @@
-// What a commit tells the compositor it must take again: bands of whole picture rows around the frame
-// rows that changed, few enough that a compositor with a GPU uploads little and pays little per rectangle.
+// What a commit tells the compositor it must take again: rectangles over the tiles of the frame that
+// changed, few enough that a compositor pays little per rectangle and keeps them apart when it gathers a
+// few frames' damage, yet close enough around the animation's scattered points that it copies a fraction
+// of the picture.
 #pragma once
 #include "animation/frame_buffer.h"
 #include "platform/shared/screen_changes.h"
 
-constexpr int MOST_BANDS = 4;
+// Frame pixels a tile's side; the frame's width and height are whole multiples of it.
+constexpr int DAMAGE_TILE = 32;
+constexpr int TILE_COLUMNS = FRAME_WIDTH / DAMAGE_TILE;
+constexpr int TILE_ROWS = FRAME_HEIGHT / DAMAGE_TILE;
+static_assert(TILE_COLUMNS * DAMAGE_TILE == FRAME_WIDTH && TILE_ROWS * DAMAGE_TILE == FRAME_HEIGHT && DAMAGE_TILE % 8 == 0);
+// wlroots gathers the damage of the frames a buffer of its output missed and draws the bounding box
+// instead once that has more than 20 rectangles: two frames of this many stay under it.
+constexpr int MOST_BANDS = 10;
 
-// Which frame rows differ between two frames.
-struct ChangedRows {
-    bool rows[FRAME_HEIGHT];
+// Which tiles differ between two frames.
+struct ChangedTiles {
+    bool tiles[TILE_ROWS][TILE_COLUMNS];
 };
 
+// The damage of one commit, in screen pixels.
 struct DamageBands {
     int count;
     ScreenRect rects[MOST_BANDS];
 };
 
-// Screen rectangles, as wide as the picture, covering the screen rows of every changed frame row: each
-// run of changed rows is a band, and where there are more runs than MOST_BANDS, those with the
-// narrowest gaps between them are joined.
-void find_damage_bands(const ScreenLayout& layout, const ChangedRows& changed, DamageBands& bands);
+// Screen rectangles covering the screen pixels of every changed tile: each run of changed tiles across
+// a row of tiles is a rectangle, one in the row below with the same columns makes it taller, and where
+// there are more than MOST_BANDS, the two next to each other (in order from the top, then the left)
+// whose bounding box adds the least area are joined into it.
+void find_damage_bands(const ScreenLayout& layout, const ChangedTiles& changed, DamageBands& bands);
 
 // The commits so far. A commit's damage is where its buffer differs from the one committed before it,
 // which showed the frame before: one frame's changes, although the buffer drawn (two take turns) was
