@@ -1,6 +1,6 @@
-// A frame has at most 150 runs of tiles (every other tile of every row changed); finding the rectangle
-// above each and each join scan the list once, so the worst case is a few tens of thousands of steps. The
-// animation's points lie in one figure, whose changed tiles make about a dozen rectangles.
+// A frame has at most 600 runs of tiles (every other tile of every row changed), and each join of two
+// rectangles scans the list once, so the worst case is a few hundred thousand steps, a fraction of a
+// millisecond. The animation's points lie in one figure, whose changed tiles make about a dozen rectangles.
 #include "platform/wayland/damage_bands.h"
 #include <algorithm>
 #include <cstdint>
@@ -13,7 +13,8 @@ struct TileRect {
     int left, top, right, bottom;
 };
 
-constexpr int MOST_TILE_RECTS = TILE_ROWS * ((TILE_COLUMNS + 1) / 2);
+constexpr int MOST_RUNS_IN_A_TILE_ROW = (TILE_COLUMNS + 1) / 2;
+constexpr int MOST_TILE_RECTS = TILE_ROWS * MOST_RUNS_IN_A_TILE_ROW;
 constexpr int TILE_BYTES = DAMAGE_TILE / 8;
 
 int64_t area(const TileRect& rect)
@@ -31,7 +32,11 @@ TileRect bounding(const TileRect& a, const TileRect& b)
 int find_tile_rects(const ChangedTiles& changed, TileRect* rects)
 {
     int count = 0;
-    for (int row = 0; row < TILE_ROWS; ++row)
+    // The rectangles reaching the row above, left to right, and those reaching this one.
+    int above[MOST_RUNS_IN_A_TILE_ROW], reaching[MOST_RUNS_IN_A_TILE_ROW];
+    int above_count = 0;
+    for (int row = 0; row < TILE_ROWS; ++row) {
+        int reaching_count = 0, next_above = 0;
         for (int column = 0; column < TILE_COLUMNS;) {
             if (!changed.tiles[row][column]) {
                 ++column;
@@ -40,14 +45,19 @@ int find_tile_rects(const ChangedTiles& changed, TileRect* rects)
             const int left = column;
             while (column < TILE_COLUMNS && changed.tiles[row][column])
                 ++column;
-            TileRect* above = std::find_if(rects, rects + count, [&](const TileRect& rect) {
-                return rect.bottom == row && rect.left == left && rect.right == column;
-            });
-            if (above != rects + count)
-                above->bottom = row + 1;
+            while (next_above < above_count && rects[above[next_above]].left < left)
+                ++next_above;
+            int index = count;
+            if (next_above < above_count && rects[above[next_above]].left == left && rects[above[next_above]].right == column)
+                index = above[next_above];
             else
-                rects[count++] = {left, row, column, row + 1};
+                rects[count++] = {left, row, column, row};
+            rects[index].bottom = row + 1;
+            reaching[reaching_count++] = index;
         }
+        std::copy(reaching, reaching + reaching_count, above);
+        above_count = reaching_count;
+    }
     return count;
 }
 
@@ -88,11 +98,11 @@ void find_changed_tiles(const FrameBuffer& before, const FrameBuffer& after, Cha
 
 }  // namespace
 
-void find_damage_bands(const ScreenLayout& layout, const ChangedTiles& changed, DamageBands& bands)
+void find_damage_rects(const ScreenLayout& layout, const ChangedTiles& changed, DamageBands& bands)
 {
     TileRect rects[MOST_TILE_RECTS];
     int count = find_tile_rects(changed, rects);
-    while (count > MOST_BANDS)
+    while (count > MOST_DAMAGE_RECTS)
         join_cheapest_neighbours(rects, count);
     bands.count = 0;
     for (int i = 0; i < count; ++i) {
@@ -118,7 +128,7 @@ void damage_for_commit(DamageHistory& history, const ScreenLayout& layout, const
     } else {
         ChangedTiles changes;
         find_changed_tiles(history.last_frame, frame, changes);
-        find_damage_bands(layout, changes, bands);
+        find_damage_rects(layout, changes, bands);
     }
     history.last_frame = frame;
 }

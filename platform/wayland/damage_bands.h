@@ -7,13 +7,13 @@
 #include "platform/shared/screen_changes.h"
 
 // Frame pixels a tile's side; the frame's width and height are whole multiples of it.
-constexpr int DAMAGE_TILE = 32;
+constexpr int DAMAGE_TILE = 16;
 constexpr int TILE_COLUMNS = FRAME_WIDTH / DAMAGE_TILE;
 constexpr int TILE_ROWS = FRAME_HEIGHT / DAMAGE_TILE;
 static_assert(TILE_COLUMNS * DAMAGE_TILE == FRAME_WIDTH && TILE_ROWS * DAMAGE_TILE == FRAME_HEIGHT && DAMAGE_TILE % 8 == 0);
 // wlroots gathers the damage of the frames a buffer of its output missed and draws the bounding box
 // instead once that has more than 20 rectangles: two frames of this many stay under it.
-constexpr int MOST_BANDS = 10;
+constexpr int MOST_DAMAGE_RECTS = 10;
 
 // Which tiles differ between two frames.
 struct ChangedTiles {
@@ -23,14 +23,14 @@ struct ChangedTiles {
 // The damage of one commit, in screen pixels.
 struct DamageBands {
     int count;
-    ScreenRect rects[MOST_BANDS];
+    ScreenRect rects[MOST_DAMAGE_RECTS];
 };
 
 // Screen rectangles covering the screen pixels of every changed tile: each run of changed tiles across
 // a row of tiles is a rectangle, one in the row below with the same columns makes it taller, and where
-// there are more than MOST_BANDS, the two next to each other (in order from the top, then the left)
+// there are more than MOST_DAMAGE_RECTS, the two next to each other (in order from the top, then the left)
 // whose bounding box adds the least area are joined into it.
-void find_damage_bands(const ScreenLayout& layout, const ChangedTiles& changed, DamageBands& bands);
+void find_damage_rects(const ScreenLayout& layout, const ChangedTiles& changed, DamageBands& bands);
 
 // The commits so far. A commit's damage is where its buffer differs from the one committed before it,
 // which showed the frame before: one frame's changes, although the buffer drawn (two take turns) was

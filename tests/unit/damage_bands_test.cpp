@@ -1,4 +1,4 @@
-// The damage of a commit: rectangles over the tiles changed since the commit before, at most MOST_BANDS
+// The damage of a commit: rectangles over the tiles changed since the commit before, at most MOST_DAMAGE_RECTS
 // of them, enough for a compositor that takes only the damage to show each frame, and far less than the
 // picture on the animation's frames.
 #include <gtest/gtest.h>
@@ -73,9 +73,9 @@ std::vector<Tile> all_tiles()
 std::vector<Tile> one_run_too_many()
 {
     std::vector<Tile> list;
-    for (int column = 0; column < TILE_COLUMNS && static_cast<int>(list.size()) < MOST_BANDS + 1; column += 2)
+    for (int column = 0; column < TILE_COLUMNS && static_cast<int>(list.size()) < MOST_DAMAGE_RECTS + 1; column += 2)
         list.push_back({column, 0});
-    for (int column = 0; static_cast<int>(list.size()) < MOST_BANDS + 1; column += 2)
+    for (int column = 0; static_cast<int>(list.size()) < MOST_DAMAGE_RECTS + 1; column += 2)
         list.push_back({column, TILE_ROWS - 1});
     return list;
 }
@@ -98,7 +98,7 @@ struct TilesCase {
 
 TEST(DamageBands, CoverTheChangedTilesInAtMostTheAllowedNumberOfRectangles)
 {
-    static_assert(TILE_COLUMNS >= 8 && TILE_ROWS >= 8 && MOST_BANDS >= 4, "the cases below need room");
+    static_assert(TILE_COLUMNS >= 8 && TILE_ROWS >= 8 && MOST_DAMAGE_RECTS >= 4, "the cases below need room");
     const ScreenLayout screen = layout();
     const TilesCase cases[] = {
         {"no change", {}, {}},
@@ -114,7 +114,7 @@ TEST(DamageBands, CoverTheChangedTilesInAtMostTheAllowedNumberOfRectangles)
     for (const TilesCase& c : cases) {
         SCOPED_TRACE(c.what);
         DamageBands bands;
-        find_damage_bands(screen, changed(c.changed_tiles), bands);
+        find_damage_rects(screen, changed(c.changed_tiles), bands);
         expect_bands(bands, c.rects);
     }
 }
@@ -127,8 +127,8 @@ TEST(DamageBands, EveryOtherTileChangedIsCoveredByTheMostRectangles)
         for (int column = row % 2; column < TILE_COLUMNS; column += 2)
             changes.tiles[row][column] = true;
     DamageBands bands;
-    find_damage_bands(screen, changes, bands);
-    ASSERT_EQ(bands.count, MOST_BANDS);
+    find_damage_rects(screen, changes, bands);
+    ASSERT_EQ(bands.count, MOST_DAMAGE_RECTS);
     for (int row = 0; row < TILE_ROWS; ++row)
         for (int column = row % 2; column < TILE_COLUMNS; column += 2) {
             const ScreenRect tile = tiles(column, row, column + 1, row + 1);
@@ -203,7 +203,7 @@ Painting painted(const FrameBuffer& frame, int width, int height)
 // frame exactly. Real frames, on screens wider and narrower than 4:3 and one smaller than the frame. The
 // damage after the first commit must also stay well short of the picture: the animation changes a point
 // here and there on almost every row, which bands of whole rows cover with about two thirds of the
-// picture, and the tiles of these frames with 37 %.
+// picture, and the tiles of these frames with 34 %.
 TEST(DamageBands, ACompositorTakingOnlyTheDamageShowsEveryFrameOfARealRun)
 {
     constexpr int FIRST_FRAME = 300, COMMITS = 40;
