@@ -12,7 +12,8 @@ constexpr int TILE_COLUMNS = FRAME_WIDTH / DAMAGE_TILE;
 constexpr int TILE_ROWS = FRAME_HEIGHT / DAMAGE_TILE;
 static_assert(TILE_COLUMNS * DAMAGE_TILE == FRAME_WIDTH && TILE_ROWS * DAMAGE_TILE == FRAME_HEIGHT && DAMAGE_TILE % 8 == 0);
 // wlroots gathers the damage of the frames a buffer of its output missed and draws the bounding box
-// instead once that has more than 20 rectangles: two frames of this many stay under it.
+// instead once that has more than 20 rectangles. Two frames of this many seldom get there, though a
+// region may cut rectangles that overlap in part into more.
 constexpr int MOST_DAMAGE_RECTS = 10;
 
 // Which tiles differ between two frames.
