@@ -31,7 +31,8 @@ struct DeviceSize {
 DeviceSize device_size(const DrawnSurface& drawn, int output_scale);
 // Configured, the last frame taken, and a buffer to draw in: the old ones free, or new ones due.
 bool ready_to_draw(const DrawnSurface& drawn, int output_scale);
-// Draws `frame` (flipping what changed), damages what changed since the commit before and commits with a frame callback.
+// Draws `frame` (flipping what changed), damages what changed since the commit before and commits with a
+// frame callback.
 // A size no screen has, or memory that cannot be had, draws nothing.
 void draw_surface(DrawnSurface& drawn, wl_shm* shm, PixelFormat format, int output_scale, const FrameBuffer& frame);
 // The callback and buffers destroyed, the state zeroed but for the surface and viewport, which stay the

@@ -1,6 +1,6 @@
-// The damage of a commit: rectangles over the tiles changed since the commit before, at most MOST_DAMAGE_RECTS
-// of them, enough for a compositor that takes only the damage to show each frame, and far less than the
-// picture on the animation's frames.
+// The damage of a commit: rectangles over the tiles changed since the commit before, at most
+// MOST_DAMAGE_RECTS of them, enough for a compositor that takes only the damage to show each frame, and
+// far less than the picture on the animation's frames.
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <memory>
