@@ -15,6 +15,7 @@ int main(int argc, char** argv)
     register_screen_changes_benchmarks();
 #if ATTRACTOR_WINDOW
     register_window_cost_benchmarks();
+    register_damage_benchmarks();
 #endif
     register_program_benchmarks();
     benchmark::RunSpecifiedBenchmarks();

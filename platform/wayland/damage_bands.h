@@ -1,35 +1,47 @@
-// What a commit tells the compositor it must take again: bands of whole picture rows around the frame
-// rows that changed, few enough that a compositor with a GPU uploads little and pays little per rectangle.
+// What a commit tells the compositor it must take again: rectangles over the tiles of the frame that
+// changed, few enough that a compositor pays little per rectangle and keeps them apart when it gathers a
+// few frames' damage, yet close enough around the animation's scattered points that it copies a fraction
+// of the picture.
 #pragma once
 #include "animation/frame_buffer.h"
 #include "platform/shared/screen_changes.h"
 
-constexpr int MOST_BANDS = 4;
+// Frame pixels a tile's side; the frame's width and height are whole multiples of it.
+constexpr int DAMAGE_TILE = 16;
+constexpr int TILE_COLUMNS = FRAME_WIDTH / DAMAGE_TILE;
+constexpr int TILE_ROWS = FRAME_HEIGHT / DAMAGE_TILE;
+static_assert(TILE_COLUMNS * DAMAGE_TILE == FRAME_WIDTH && TILE_ROWS * DAMAGE_TILE == FRAME_HEIGHT && DAMAGE_TILE % 8 == 0);
+// wlroots gathers the damage of the frames a buffer of its output missed and draws the bounding box
+// instead once that has more than 20 rectangles. Two frames of this many seldom get there, though a
+// region may cut rectangles that overlap in part into more.
+constexpr int MOST_DAMAGE_RECTS = 10;
 
-// Which frame rows differ between two frames.
-struct ChangedRows {
-    bool rows[FRAME_HEIGHT];
+// Which tiles differ between two frames.
+struct ChangedTiles {
+    bool tiles[TILE_ROWS][TILE_COLUMNS];
 };
 
+// The damage of one commit, in screen pixels.
 struct DamageBands {
     int count;
-    ScreenRect rects[MOST_BANDS];
+    ScreenRect rects[MOST_DAMAGE_RECTS];
 };
 
-// Screen rectangles, as wide as the picture, covering the screen rows of every changed frame row: each
-// run of changed rows is a band, and where there are more runs than MOST_BANDS, those with the
-// narrowest gaps between them are joined.
-void find_damage_bands(const ScreenLayout& layout, const ChangedRows& changed, DamageBands& bands);
+// Screen rectangles covering the screen pixels of every changed tile: each run of changed tiles across
+// a row of tiles is a rectangle, one in the row below with the same columns makes it taller, and where
+// there are more than MOST_DAMAGE_RECTS, the two next to each other (in order from the top, then the left)
+// whose bounding box adds the least area are joined into it.
+void find_damage_rects(const ScreenLayout& layout, const ChangedTiles& changed, DamageBands& bands);
 
-// The commits so far. Two buffers take turns, so the one drawn for a commit shows the frame of two
-// commits before: its damage covers the rows changed over the last two frames.
+// The commits so far. A commit's damage is where its buffer differs from the one committed before it,
+// which showed the frame before: one frame's changes, although the buffer drawn (two take turns) was
+// brought up from the frame of two commits before. That is the buffer's own repair, not the compositor's.
 struct DamageHistory {
     FrameBuffer last_frame;
-    ChangedRows last_changes;
 };
 
 // No commits so far, as when the window opens.
 void forget_damage(DamageHistory& history);
-// The damage of committing `frame` on a screen laid out as `layout`. `whole` when both buffers are new,
-// all black: then the whole screen, and the commit after it covers every row of the picture.
+// The damage of committing `frame` on a screen laid out as `layout`. `whole` when the buffer is new:
+// then the whole screen.
 void damage_for_commit(DamageHistory& history, const ScreenLayout& layout, const FrameBuffer& frame, bool whole, DamageBands& bands);

@@ -46,7 +46,8 @@ struct DrawFault {
     const char* beyond;  // null when it is the memory
     int error;
 };
-// Draws `frame` (flipping what changed), damages the changed bands and commits with a frame callback.
+// Draws `frame` (flipping what changed), damages what changed since the commit before and commits with a
+// frame callback.
 // False, drawing nothing, for a size no buffer can have or memory that cannot be had: every later frame
 // would fail alike, so the caller ends the run (end_for_fault).
 bool draw_surface(DrawnSurface& drawn, wl_shm* shm, PixelFormat format, int output_scale, const FrameBuffer& frame, DrawFault& fault);
