@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <vector>
 #include "tests/support/background.h"
 #include "tests/support/broken_compositor.h"
@@ -442,6 +443,11 @@ struct FractionalScale {
     int in_120ths;
     const char* name;
 };
+
+void PrintTo(const FractionalScale& scale, std::ostream* out)
+{
+    *out << scale.name;
+}
 
 class WaylandOnKwin : public Wayland, public ::testing::WithParamInterface<FractionalScale> {};
 

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <vector>
 #include "tests/support/background.h"
 #include "tests/support/broken_compositor.h"
@@ -677,6 +678,11 @@ struct FractionalScale {
     int in_120ths;
     const char* name;
 };
+
+void PrintTo(const FractionalScale& scale, std::ostream* out)
+{
+    *out << scale.name;
+}
 
 class WaylandSaverOnKwin : public ::testing::TestWithParam<FractionalScale> {};
 
