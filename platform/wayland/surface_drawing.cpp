@@ -1,6 +1,7 @@
 // wl_surface version 3 has buffer scales and version 4 damage in buffer pixels; before them the buffer
 // is drawn at scale 1 and all of the surface is damaged.
 #include "platform/wayland/surface_drawing.h"
+#include "platform/wayland/logical_grid.h"
 #include <cstdint>
 #include <cstdio>
 #include "platform/wayland/connection_loss.h"
@@ -39,8 +40,10 @@ void damage(DrawnSurface& drawn, const FrameBuffer& frame, bool whole)
     if (wl_surface_get_version(drawn.surface) < BUFFER_DAMAGE_VERSION)
         wl_surface_damage(drawn.surface, 0, 0, INT32_MAX, INT32_MAX);
     else
-        for (int i = 0; i < bands.count; ++i)
-            wl_surface_damage_buffer(drawn.surface, bands.rects[i].x, bands.rects[i].y, bands.rects[i].width, bands.rects[i].height);
+        for (int i = 0; i < bands.count; ++i) {
+            const ScreenRect rect = on_logical_grid(bands.rects[i], drawn.buffers.width, drawn.buffers.height, drawn.width, drawn.height);
+            wl_surface_damage_buffer(drawn.surface, rect.x, rect.y, rect.width, rect.height);
+        }
 }
 
 }  // namespace

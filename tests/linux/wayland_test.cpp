@@ -1,6 +1,6 @@
 // The built program's own Wayland client on private headless compositors: on sway at output scales 1,
 // 2 and 3 (and with Xwayland there too, still natively) the output shows the stream's frames exactly in
-// device pixels, one per refresh; on kwin_wayland at scale 1.5 likewise; on weston, which gives it no
+// device pixels, one per refresh; on kwin_wayland at 1.25, 1.5 and 1.75 in every shot; on weston, which gives it no
 // seat, it runs until standard input or a signal ends it. A key (told by its keysym, whichever key of
 // the keyboard it is on: lone modifiers and locks do not end it), the compositor's close and a lost
 // compositor end the run as they must, and one that fails the first round trip is named in one line, as
@@ -515,33 +515,57 @@ TEST_F(Weston, ALostCompositorEndsTheRunWithOneLineAndStatusOne)
     EXPECT_EQ(errors.rfind("attractor: lost the connection to the display (", 0), 0u) << errors;
 }
 
-// kwin_wayland's virtual output at scale 1.5: 1280 x 720 logical pixels, 1920 x 1080 device ones, which
-// the program draws itself through the fractional scale and the viewport.
+// kwin_wayland's virtual output of 1280 x 720 logical pixels at fractional scales (in 120ths, as the
+// fractional-scale protocol tells them), which the program draws in device pixels itself through the
+// viewport: each of a series of shots shows a whole frame of the stream, with no pixel of an older one
+// left where kwin repainted too little.
 constexpr int KWIN_WIDTH = 1280, KWIN_HEIGHT = 720;
-constexpr double KWIN_SCALE = 1.5;
-constexpr int KWIN_DEVICE_WIDTH = 1920, KWIN_DEVICE_HEIGHT = 1080;
+constexpr int KWIN_SHOTS = 20;
+// The shots span some twenty seconds of the run, which has stretches of a few seconds where rows change
+// in narrow bands, each edge of them a chance for kwin to leave a row behind.
+constexpr double KWIN_SHOTS_APART_SECONDS = 0.75;
+constexpr int KWIN_STREAM_FRAMES = 3600;  // a minute of frames: more than a loaded machine shows before the last shot
 
-TEST_F(Wayland, KwinAtAFractionalScaleShowsTheStreamsFramesInDevicePixels)
+struct FractionalScale {
+    int in_120ths;
+    const char* name;
+};
+
+void PrintTo(const FractionalScale& scale, std::ostream* out)
+{
+    *out << scale.name;
+}
+
+class WaylandOnKwin : public Wayland, public ::testing::WithParamInterface<FractionalScale> {};
+
+TEST_P(WaylandOnKwin, EveryShotShowsAWholeFrameOfTheStreamInDevicePixels)
 {
     if (!have_command("kwin_wayland"))
         GTEST_SKIP() << "kwin_wayland is not installed";
     if (KWIN_SCREENSHOT.empty())
         GTEST_SKIP() << "the screenshot helper was not built (libdbus-1-dev is not installed)";
-    OtherCompositor kwin(OtherKind::kwin, KWIN_WIDTH, KWIN_HEIGHT, KWIN_SCALE, dir);
+    const int scale = GetParam().in_120ths;
+    OtherCompositor kwin(OtherKind::kwin, KWIN_WIDTH, KWIN_HEIGHT, scale / 120.0, dir);
     if (kwin.wayland_display.empty())
         GTEST_SKIP() << "kwin_wayland did not start: " << kwin.failure;
-    const std::vector<uint32_t> frames = stream_frames(BIN, SEED, STREAM_FRAMES, dir);
+    const int device_width = KWIN_WIDTH * scale / 120, device_height = KWIN_HEIGHT * scale / 120;
+    const std::vector<uint32_t> frames = stream_frames(BIN, SEED, KWIN_STREAM_FRAMES, dir);
     auto program = start_in_background(frozen_on_output(kwin));
-    auto take = [&] { return frame_shown(kwin.screenshot(KWIN_SCREENSHOT, KWIN_DEVICE_WIDTH, KWIN_DEVICE_HEIGHT), KWIN_DEVICE_WIDTH, KWIN_DEVICE_HEIGHT); };
+    auto take = [&] { return frame_shown(kwin.screenshot(KWIN_SCREENSHOT, device_width, device_height), device_width, device_height); };
     const Shown first = ::first_frame_shown(frames, take, START_SECONDS);
     EXPECT_EQ(first.fault, "");
-    const int first_index = frame_index(first, frames);
-    EXPECT_GT(first_index, 0) << read_file(file("errors"));
-    // A later frame, whole: the picture moves on in device pixels too.
-    EXPECT_GT(frame_shown_after(first_index, frames, take, START_SECONDS, "kwin's output"), first_index);
+    EXPECT_GT(frame_index(first, frames), 0) << read_file(file("errors"));
+    const ShotSeries series = shot_series(frames, take, KWIN_SHOTS, KWIN_SHOTS_APART_SECONDS);
+    EXPECT_EQ(series.whole, KWIN_SHOTS) << series.faults;
+    // The picture moves on in device pixels too.
+    EXPECT_GT(series.last, series.first);
     kill(program->pid(), SIGTERM);
     EXPECT_EQ(program->wait_for_exit(END_SECONDS), SIGNAL_STATUS);
     EXPECT_EQ(read_file(file("errors")), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Wayland, WaylandOnKwin,
+                         ::testing::Values(FractionalScale{150, "Scale1_25"}, FractionalScale{180, "Scale1_5"}, FractionalScale{210, "Scale1_75"}),
+                         [](const ::testing::TestParamInfo<FractionalScale>& tested) { return std::string(tested.param.name); });
 
 }  // namespace

@@ -9,8 +9,9 @@
 // lock, ends quietly on its signals and costs nothing under a full-screen window. -output picks one
 // output; -window is a toplevel of its own; the resident size for two outputs stays small; a lost
 // compositor, or one that fails the first round trip, is one line, and so is a buffer that a limit of the
-// process refuses or a size or scale from the tests' own compositor that no buffer can have. Outputs beyond sixteen are covered,
-// more than it covers at once are one line, and one beyond them is covered when another goes. kwin_wayland checks a fractional scale; weston, which has no layer shell, gets
+// process refuses or a size or scale from the tests' own compositor that no buffer can have. Outputs beyond
+// sixteen are covered, more than it covers at once are one line, and one beyond them is covered when another
+// goes. kwin_wayland checks fractional scales, every shot; weston, which has no layer shell, gets
 // one line and status 1.
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -667,32 +668,64 @@ TEST_F(WaylandSaver, ALostCompositorEndsTheRunWithOneLineAndStatusOne)
     EXPECT_EQ(read_file(file("output")), "");
 }
 
-// kwin_wayland's virtual output at scale 1.5, which has the layer shell too: 1280 x 720 logical pixels,
-// 1920 x 1080 device ones, drawn by the saver itself through the fractional scale and the viewport.
-TEST(WaylandSaverOnKwin, OverlayAtAFractionalScaleShowsTheStreamsFramesInDevicePixels)
+// kwin_wayland's virtual output of 1280 x 720 logical pixels, which has the layer shell too, at
+// fractional scales (in 120ths, as the fractional-scale protocol tells them): the saver draws the device
+// pixels itself through the viewport, and each of a series of shots shows a whole frame of the stream,
+// with no pixel of an older one left where kwin repainted too little.
+constexpr int KWIN_WIDTH = 1280, KWIN_HEIGHT = 720;
+constexpr int KWIN_SHOTS = 20;
+// The shots span some twenty seconds of the run, which has stretches of a few seconds where rows change
+// in narrow bands, each edge of them a chance for kwin to leave a row behind.
+constexpr double KWIN_SHOTS_APART_SECONDS = 0.75;
+constexpr int KWIN_STREAM_FRAMES = 3600;  // a minute of frames: more than a loaded machine shows before the last shot
+
+struct FractionalScale {
+    int in_120ths;
+    const char* name;
+};
+
+void PrintTo(const FractionalScale& scale, std::ostream* out)
+{
+    *out << scale.name;
+}
+
+class WaylandSaverOnKwin : public ::testing::TestWithParam<FractionalScale> {};
+
+TEST_P(WaylandSaverOnKwin, EveryShotOfTheOverlayShowsAWholeFrameOfTheStreamInDevicePixels)
 {
     if (!have_command("kwin_wayland") || !have_command("faketime"))
         GTEST_SKIP() << "kwin_wayland or faketime is not installed";
     if (KWIN_SCREENSHOT.empty())
         GTEST_SKIP() << "the screenshot helper was not built (libdbus-1-dev is not installed)";
     const TempDir dir;
-    OtherCompositor kwin(OtherKind::kwin, 1280, 720, 1.5, dir);
+    const int scale = GetParam().in_120ths;
+    OtherCompositor kwin(OtherKind::kwin, KWIN_WIDTH, KWIN_HEIGHT, scale / 120.0, dir);
     if (kwin.wayland_display.empty())
         GTEST_SKIP() << "kwin_wayland did not start: " << kwin.failure;
-    const std::vector<uint32_t> frames = stream_frames(ATTRACTOR, SEED, STREAM_FRAMES, dir);
+    const int device_width = KWIN_WIDTH * scale / 120, device_height = KWIN_HEIGHT * scale / 120;
+    const std::vector<uint32_t> frames = stream_frames(ATTRACTOR, SEED, KWIN_STREAM_FRAMES, dir);
     const std::string saver = kwin.runnable_by_its_user(SAVER) + " -overlay";
     const std::string errors = dir.path + "/errors";
     Background running(kwin.as_its_user("env -u DISPLAY -u XSCREENSAVER_WINDOW FAKETIME_DONT_FAKE_MONOTONIC=1 " + kwin.environment() + " " +
                                         frozen_clock(SEED, saver, kwin.runnable_by_its_user(with_clock_script()))) +
                            " < /dev/null > /dev/null 2> " + errors,
                        dir);
-    const Shown first = first_frame_shown(frames, [&] { return frame_shown(kwin.screenshot(KWIN_SCREENSHOT, 1920, 1080), 1920, 1080); }, START_SECONDS);
+    auto take = [&] { return frame_shown(kwin.screenshot(KWIN_SCREENSHOT, device_width, device_height), device_width, device_height); };
+    const Shown first = first_frame_shown(frames, take, START_SECONDS);
     EXPECT_EQ(first.fault, "");
     EXPECT_GT(frame_index(first, frames), 0) << read_file(errors);
+    const ShotSeries series = shot_series(frames, take, KWIN_SHOTS, KWIN_SHOTS_APART_SECONDS);
+    EXPECT_EQ(series.whole, KWIN_SHOTS) << series.faults;
+    // The picture moves on in device pixels too.
+    EXPECT_GT(series.last, series.first);
     kill(running.pid(), SIGTERM);
     EXPECT_EQ(running.wait_for_exit(END_SECONDS), 0);
     EXPECT_EQ(read_file(errors), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(WaylandSaver, WaylandSaverOnKwin,
+                         ::testing::Values(FractionalScale{150, "Scale1_25"}, FractionalScale{180, "Scale1_5"}, FractionalScale{210, "Scale1_75"}),
+                         [](const ::testing::TestParamInfo<FractionalScale>& tested) { return std::string(tested.param.name); });
 
 // A compositor that fails the saver during its first round trip, as attractor's window is failed.
 class WaylandSaverBrokenAtOnce : public ::testing::TestWithParam<BrokenAnswer> {};

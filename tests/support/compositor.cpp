@@ -327,12 +327,23 @@ std::vector<unsigned char> OtherCompositor::screenshot(const std::string& shoote
     std::ofstream(entries + "/kwin_screenshot.desktop") << "[Desktop Entry]\nType=Application\nName=kwin_screenshot\nNoDisplay=true\nExec=" << program
                                                         << "\nX-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2\n";
     run_bash("chown -R --reference=" + runtime_dir + " " + runtime_dir + "/.local");
-    run_bash(as_its_user("env DBUS_SESSION_BUS_ADDRESS=" + bus_address + " " + program + " " + file + " 2>> " + name + "-shots"));
-    const std::string bytes = read_file(file);
     const std::string header = "P6\n" + std::to_string(device_width) + " " + std::to_string(device_height) + "\n255\n";
-    if (bytes.compare(0, header.size(), header) != 0)
-        return {};
-    return {bytes.begin() + static_cast<std::ptrdiff_t>(header.size()), bytes.end()};
+    const size_t size = header.size() + static_cast<size_t>(device_width) * static_cast<size_t>(device_height) * 3;
+    // A shot the helper did not finish (its status says so, or its file is short) is no picture of the
+    // output, and is taken again.
+    const double deadline = monotonic_seconds() + START_SECONDS;
+    for (;;) {
+        const int status = run_bash(as_its_user("env DBUS_SESSION_BUS_ADDRESS=" + bus_address + " " + program + " " + file + " 2>> " + name + "-shots"));
+        const std::string bytes = read_file(file);
+        if (bytes.compare(0, header.size(), header) != 0 && status == 0)
+            return {};
+        if (status == 0 && bytes.size() == size)
+            return {bytes.begin() + static_cast<std::ptrdiff_t>(header.size()), bytes.end()};
+        if (monotonic_seconds() > deadline)
+            return {};
+        std::remove(file.c_str());
+        sleep_seconds(POLL_SECONDS);
+    }
 }
 
 bool have_compositor()

@@ -112,7 +112,8 @@ struct OtherCompositor : CompositorSession {
     OtherCompositor(OtherKind kind, int width, int height, double scale, const TempDir& dir);
     ~OtherCompositor();
     // kwin's output as 8-bit RGB triples in device pixels, by its screenshot interface on the session
-    // bus, taken by `shooter` (tests/support/kwin_screenshot.cpp); empty when none came.
+    // bus, taken by `shooter` (tests/support/kwin_screenshot.cpp); empty when it is of another size, or
+    // none came whole within the start's deadline.
     std::vector<unsigned char> screenshot(const std::string& shooter, int device_width, int device_height) const;
 
     std::string failure, bus_address;

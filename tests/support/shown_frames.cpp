@@ -44,6 +44,26 @@ int frame_shown_after(int after, const std::vector<uint32_t>& frames, const std:
     return -1;
 }
 
+ShotSeries shot_series(const std::vector<uint32_t>& frames, const std::function<Shown()>& take, int count, double apart_seconds)
+{
+    ShotSeries series;
+    for (int shot = 1; shot <= count; ++shot) {
+        if (shot > 1)
+            sleep_seconds(apart_seconds);
+        const Shown shown = take();
+        const int index = shown.fault.empty() ? frame_index(shown, frames) : -1;
+        if (index > 0) {
+            ++series.whole;
+            series.first = series.first < 0 ? index : series.first;
+            series.last = index;
+        } else {
+            series.faults += "shot " + std::to_string(shot) + " (after frame " + std::to_string(series.last) +
+                             "): " + (shown.fault.empty() ? "none of the stream's frames" : shown.fault) + "\n";
+        }
+    }
+    return series;
+}
+
 void expect_paced(const std::function<int(int after)>& shown_after, double per_second, double seconds, double allowance)
 {
     const double start = monotonic_seconds();

@@ -16,6 +16,16 @@ Shown first_frame_shown(const std::vector<uint32_t>& frames, const std::function
 // before the picture is drawn, during a whole repaint, or while the display lays its picture out again
 // shows none.
 Shown whole_frame_shown(const std::vector<uint32_t>& frames, const std::function<Shown()>& take, double seconds, int after = 0);
+// What a series of shots taken one after another showed: how many were whole frames of the stream
+// after the blank one, the frames the first and last of them were, and what each other shot showed.
+struct ShotSeries {
+    int whole = 0;
+    int first = -1, last = -1;
+    std::string faults;  // a line for each shot that was not whole: its number, the last whole frame before it, its fault
+};
+// `count` shots, each `apart_seconds` after the one before is taken.
+ShotSeries shot_series(const std::vector<uint32_t>& frames, const std::function<Shown()>& take, int count, double apart_seconds);
+
 // The index of the frame whole_frame_shown finds; -1, and a failure naming `where` and what the last
 // shot showed, when it finds none.
 int frame_shown_after(int after, const std::vector<uint32_t>& frames, const std::function<Shown()>& take, double seconds,
