@@ -8,7 +8,7 @@
 #include "bench/benchmarks.h"
 #include "bench/figures.h"
 #include "bench/frame_sequence.h"
-#include "platform/wayland/damage_bands.h"
+#include "platform/wayland/damage_rects.h"
 
 namespace {
 
@@ -32,16 +32,16 @@ void commit_damage(benchmark::State& state)
     auto layout = std::make_unique<ScreenLayout>();
     lay_out_screen(*layout, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     auto history = std::make_unique<DamageHistory>();
-    DamageBands bands;
+    DamageRects damage;
     // What the compositor is told, counted once outside the timing; the first commit is of new buffers.
     double rects = 0, area = 0, rows = 0;
     forget_damage(*history);
-    damage_for_commit(*history, *layout, frames[0], true, bands);
+    damage_for_commit(*history, *layout, frames[0], true, damage);
     for (size_t i = 1; i < frames.size(); ++i) {
-        damage_for_commit(*history, *layout, frames[i], false, bands);
-        rects += bands.count;
-        for (int r = 0; r < bands.count; ++r)
-            area += static_cast<double>(bands.rects[r].width) * bands.rects[r].height;
+        damage_for_commit(*history, *layout, frames[i], false, damage);
+        rects += damage.count;
+        for (int r = 0; r < damage.count; ++r)
+            area += static_cast<double>(damage.rects[r].width) * damage.rects[r].height;
         rows += changed_rows(frames[i - 1], frames[i]);
     }
     const double picture = static_cast<double>(layout->picture.width) * layout->picture.height;
@@ -49,8 +49,8 @@ void commit_damage(benchmark::State& state)
     int64_t done = 0;
     for (auto _ : state) {
         for (const FrameBuffer& frame : frames) {
-            damage_for_commit(*history, *layout, frame, false, bands);
-            benchmark::DoNotOptimize(bands.count);
+            damage_for_commit(*history, *layout, frame, false, damage);
+            benchmark::DoNotOptimize(damage.count);
         }
         done += FRAMES + 1;
     }

@@ -35,13 +35,13 @@ int64_t scaled(int logical, int preferred_scale)
 
 void damage(DrawnSurface& drawn, const FrameBuffer& frame, bool whole)
 {
-    DamageBands bands;
-    damage_for_commit(drawn.damage, drawn.buffers.layout, frame, whole, bands);
+    DamageRects rects;
+    damage_for_commit(drawn.damage, drawn.buffers.layout, frame, whole, rects);
     if (wl_surface_get_version(drawn.surface) < BUFFER_DAMAGE_VERSION)
         wl_surface_damage(drawn.surface, 0, 0, INT32_MAX, INT32_MAX);
     else
-        for (int i = 0; i < bands.count; ++i) {
-            const ScreenRect rect = on_logical_grid(bands.rects[i], drawn.buffers.width, drawn.buffers.height, drawn.width, drawn.height);
+        for (int i = 0; i < rects.count; ++i) {
+            const ScreenRect rect = on_logical_grid(rects.rects[i], drawn.buffers.width, drawn.buffers.height, drawn.width, drawn.height);
             wl_surface_damage_buffer(drawn.surface, rect.x, rect.y, rect.width, rect.height);
         }
 }

@@ -5,7 +5,7 @@
 #include <stdint.h>
 #include <wayland-client.h>
 #include "animation/frame_buffer.h"
-#include "platform/wayland/damage_bands.h"
+#include "platform/wayland/damage_rects.h"
 #include "platform/wayland/shm_buffers.h"
 #include "viewporter-client.h"
 

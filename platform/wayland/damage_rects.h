@@ -22,7 +22,7 @@ struct ChangedTiles {
 };
 
 // The damage of one commit, in screen pixels.
-struct DamageBands {
+struct DamageRects {
     int count;
     ScreenRect rects[MOST_DAMAGE_RECTS];
 };
@@ -31,7 +31,7 @@ struct DamageBands {
 // a row of tiles is a rectangle, one in the row below with the same columns makes it taller, and where
 // there are more than MOST_DAMAGE_RECTS, the two next to each other (in order from the top, then the left)
 // whose bounding box adds the least area are joined into it.
-void find_damage_rects(const ScreenLayout& layout, const ChangedTiles& changed, DamageBands& bands);
+void find_damage_rects(const ScreenLayout& layout, const ChangedTiles& changed, DamageRects& damage);
 
 // The commits so far. A commit's damage is where its buffer differs from the one committed before it,
 // which showed the frame before: one frame's changes, although the buffer drawn (two take turns) was
@@ -44,4 +44,4 @@ struct DamageHistory {
 void forget_damage(DamageHistory& history);
 // The damage of committing `frame` on a screen laid out as `layout`. `whole` when the buffer is new:
 // then the whole screen.
-void damage_for_commit(DamageHistory& history, const ScreenLayout& layout, const FrameBuffer& frame, bool whole, DamageBands& bands);
+void damage_for_commit(DamageHistory& history, const ScreenLayout& layout, const FrameBuffer& frame, bool whole, DamageRects& damage);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
-#include "platform/wayland/damage_bands.h"
+#include "platform/wayland/damage_rects.h"
 #include "tests/support/frame_pixels.h"
 #include "tests/support/reference.h"
 #include "tests/support/screen_frame.h"
@@ -30,12 +30,12 @@ ScreenRect tiles(int left, int top, int right, int bottom)
     return {PICTURE_X + left * TILE_SIDE, top * TILE_SIDE, (right - left) * TILE_SIDE, (bottom - top) * TILE_SIDE};
 }
 
-std::vector<ScreenRect> listed(const DamageBands& bands)
+std::vector<ScreenRect> listed(const DamageRects& bands)
 {
     return {bands.rects, bands.rects + bands.count};
 }
 
-void expect_bands(const DamageBands& bands, const std::vector<ScreenRect>& expected)
+void expect_bands(const DamageRects& bands, const std::vector<ScreenRect>& expected)
 {
     const std::vector<ScreenRect> found = listed(bands);
     ASSERT_EQ(found.size(), expected.size());
@@ -96,7 +96,7 @@ struct TilesCase {
     std::vector<ScreenRect> rects;
 };
 
-TEST(DamageBands, CoverTheChangedTilesInAtMostTheAllowedNumberOfRectangles)
+TEST(DamageRects, CoverTheChangedTilesInAtMostTheAllowedNumberOfRectangles)
 {
     static_assert(TILE_COLUMNS >= 8 && TILE_ROWS >= 8 && MOST_DAMAGE_RECTS >= 4, "the cases below need room");
     const ScreenLayout screen = layout();
@@ -113,20 +113,20 @@ TEST(DamageBands, CoverTheChangedTilesInAtMostTheAllowedNumberOfRectangles)
     };
     for (const TilesCase& c : cases) {
         SCOPED_TRACE(c.what);
-        DamageBands bands;
+        DamageRects bands;
         find_damage_rects(screen, changed(c.changed_tiles), bands);
         expect_bands(bands, c.rects);
     }
 }
 
-TEST(DamageBands, EveryOtherTileChangedIsCoveredByTheMostRectangles)
+TEST(DamageRects, EveryOtherTileChangedIsCoveredByTheMostRectangles)
 {
     const ScreenLayout screen = layout();
     ChangedTiles changes{};
     for (int row = 0; row < TILE_ROWS; ++row)
         for (int column = row % 2; column < TILE_COLUMNS; column += 2)
             changes.tiles[row][column] = true;
-    DamageBands bands;
+    DamageRects bands;
     find_damage_rects(screen, changes, bands);
     ASSERT_EQ(bands.count, MOST_DAMAGE_RECTS);
     for (int row = 0; row < TILE_ROWS; ++row)
@@ -157,7 +157,7 @@ struct Commit {
     std::vector<ScreenRect> bands;
 };
 
-TEST(DamageBands, EachCommitCoversTheChangesSinceTheCommitBefore)
+TEST(DamageRects, EachCommitCoversTheChangesSinceTheCommitBefore)
 {
     const ScreenLayout screen = layout();
     const Commit commits[] = {
@@ -173,7 +173,7 @@ TEST(DamageBands, EachCommitCoversTheChangesSinceTheCommitBefore)
     forget_damage(history);
     for (const Commit& commit : commits) {
         SCOPED_TRACE(commit.what);
-        DamageBands bands;
+        DamageRects bands;
         damage_for_commit(history, screen, frame_lit(commit.lit_tile_rows), commit.whole, bands);
         expect_bands(bands, commit.bands);
     }
@@ -204,7 +204,7 @@ Painting painted(const FrameBuffer& frame, int width, int height)
 // damage after the first commit must also stay well short of the picture: the animation changes a point
 // here and there on almost every row, which bands of whole rows cover with about two thirds of the
 // picture, and the tiles of these frames with 34 %.
-TEST(DamageBands, ACompositorTakingOnlyTheDamageShowsEveryFrameOfARealRun)
+TEST(DamageRects, ACompositorTakingOnlyTheDamageShowsEveryFrameOfARealRun)
 {
     constexpr int FIRST_FRAME = 300, COMMITS = 40;
     constexpr double MOST_DAMAGED_SHARE = 0.4;
@@ -230,7 +230,7 @@ TEST(DamageBands, ACompositorTakingOnlyTheDamageShowsEveryFrameOfARealRun)
         std::vector<size_t> damaged_by(shown.size(), SIZE_MAX);
         double damaged_after_the_first = 0;
         for (size_t commit = 0; commit < frames.size(); ++commit) {
-            DamageBands bands;
+            DamageRects bands;
             damage_for_commit(history, *screen, frames[commit], commit == 0, bands);
             const Painting buffer = painted(frames[commit], size[0], size[1]);
             for (const ScreenRect& rect : listed(bands)) {
@@ -257,12 +257,12 @@ TEST(DamageBands, ACompositorTakingOnlyTheDamageShowsEveryFrameOfARealRun)
     }
 }
 
-TEST(DamageBands, ForgettingTheHistoryStartsAfresh)
+TEST(DamageRects, ForgettingTheHistoryStartsAfresh)
 {
     const ScreenLayout screen = layout();
     DamageHistory history;
     forget_damage(history);
-    DamageBands bands;
+    DamageRects bands;
     damage_for_commit(history, screen, frame_lit({5}), true, bands);
     damage_for_commit(history, screen, frame_lit({5}), false, bands);
     forget_damage(history);

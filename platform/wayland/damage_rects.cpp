@@ -1,7 +1,7 @@
 // A frame has at most 600 runs of tiles (every other tile of every row changed), and each join of two
 // rectangles scans the list once, so the worst case is a few hundred thousand steps, a fraction of a
 // millisecond. The animation's points lie in one figure, whose changed tiles make about a dozen rectangles.
-#include "platform/wayland/damage_bands.h"
+#include "platform/wayland/damage_rects.h"
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -98,20 +98,20 @@ void find_changed_tiles(const FrameBuffer& before, const FrameBuffer& after, Cha
 
 }  // namespace
 
-void find_damage_rects(const ScreenLayout& layout, const ChangedTiles& changed, DamageBands& bands)
+void find_damage_rects(const ScreenLayout& layout, const ChangedTiles& changed, DamageRects& damage)
 {
     TileRect rects[MOST_TILE_RECTS];
     int count = find_tile_rects(changed, rects);
     while (count > MOST_DAMAGE_RECTS)
         join_cheapest_neighbours(rects, count);
-    bands.count = 0;
+    damage.count = 0;
     for (int i = 0; i < count; ++i) {
         const int x = layout.column_edge[rects[i].left * DAMAGE_TILE];
         const int y = layout.row_edge[rects[i].top * DAMAGE_TILE];
         const int width = layout.column_edge[rects[i].right * DAMAGE_TILE] - x;
         const int height = layout.row_edge[rects[i].bottom * DAMAGE_TILE] - y;
         if (width > 0 && height > 0)
-            bands.rects[bands.count++] = {x, y, width, height};
+            damage.rects[damage.count++] = {x, y, width, height};
     }
 }
 
@@ -120,15 +120,15 @@ void forget_damage(DamageHistory& history)
     clear(history.last_frame);
 }
 
-void damage_for_commit(DamageHistory& history, const ScreenLayout& layout, const FrameBuffer& frame, bool whole, DamageBands& bands)
+void damage_for_commit(DamageHistory& history, const ScreenLayout& layout, const FrameBuffer& frame, bool whole, DamageRects& damage)
 {
     if (whole) {
-        bands.count = 1;
-        bands.rects[0] = {0, 0, layout.screen_width, layout.screen_height};
+        damage.count = 1;
+        damage.rects[0] = {0, 0, layout.screen_width, layout.screen_height};
     } else {
         ChangedTiles changes;
         find_changed_tiles(history.last_frame, frame, changes);
-        find_damage_rects(layout, changes, bands);
+        find_damage_rects(layout, changes, damage);
     }
     history.last_frame = frame;
 }
