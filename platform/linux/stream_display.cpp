@@ -128,12 +128,17 @@ void nap_for(long nanoseconds)
     nanosleep(&pause, nullptr);
 }
 
-// Until an image is queued after `next` or the stream closes.
+// Until an image is queued after `next` or the stream closes. The sleeper says it sleeps before every
+// look, not only the first: a wake-up meant for an earlier sleep may come late and clear the word.
 void sleep_for_image(long next)
 {
     std::unique_lock<std::mutex> held(lock);
-    writer_sleeps.store(true);
-    to_writer.wait(held, [next] { return queued.load() != next || closing.load(); });
+    for (;;) {
+        writer_sleeps.store(true);
+        if (queued.load() != next || closing.load())
+            break;
+        to_writer.wait(held);
+    }
     writer_sleeps.store(false);
 }
 
@@ -220,12 +225,16 @@ void start_writer()
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
-// Until the ring has room or the writer has stopped.
+// Until the ring has room or the writer has stopped; as sleep_for_image.
 void wait_for_room(long n)
 {
     std::unique_lock<std::mutex> held(lock);
-    loop_sleeps.store(true);
-    to_loop.wait(held, [n] { return n - written.load() < RING_IMAGES || stopped.load(); });
+    for (;;) {
+        loop_sleeps.store(true);
+        if (n - written.load() < RING_IMAGES || stopped.load())
+            break;
+        to_loop.wait(held);
+    }
     loop_sleeps.store(false);
 }
 
