@@ -37,10 +37,11 @@ namespace {
 constexpr char PBM_HEADER[] = "P4\n640 480\n";
 constexpr int HEADER_BYTES = sizeof PBM_HEADER - 1;
 constexpr size_t IMAGE_BYTES = HEADER_BYTES + FRAME_BYTES;
-constexpr long RING_IMAGES = 4;
-// The writer's naps aim to find this many images waiting: half the ring, so the loop neither waits for
-// room nor has its images wait long.
-constexpr long NAP_BATCH = RING_IMAGES / 2;
+// The ring's slots beyond a nap's batch let the loop go on while the writer or its reader waits for a
+// processor on a busy machine (behind another job's thread for 2 ms at times, where a frame takes 80 us).
+constexpr long RING_IMAGES = 16;
+// The writer's naps aim to find this many images waiting, so that an image waits about a frame.
+constexpr long NAP_BATCH = 2;
 // A nap is learnt anew from each one's outcome, within these bounds. The longest bounds how long a queued
 // image can wait for a writer that naps; past it, the loop wakes the writer at each image.
 constexpr long FIRST_NAP_NS = 50'000;
@@ -105,14 +106,14 @@ void wake(std::atomic<bool>& sleeps, std::condition_variable& sleeper)
 }
 
 // The next nap's length after one that left `waiting` images: longer when it found fewer than the batch,
-// shorter when more, much shorter when the ring was full (the loop may have waited for room).
+// shorter when more, much shorter when twice as many.
 long next_nap(long nap, long waiting)
 {
     if (waiting == 0)
         nap *= 2;
     else if (waiting < NAP_BATCH)
         nap += nap / 4;
-    else if (waiting == RING_IMAGES)
+    else if (waiting >= 2 * NAP_BATCH)
         nap /= 2;
     else if (waiting > NAP_BATCH)
         nap -= nap / 4;

@@ -92,10 +92,12 @@ private:
 
 TEST(StreamRing, EveryFramePresentedIsWrittenInOrderBeforeTheStreamCloses)
 {
-    // Counts on either side of the ring's four images, a slow reader among them, and a loop slow enough
-    // that the writer finds the ring empty after its naps, or after the longest of them.
-    for (const Case& run : {Case{1, 0, 0}, Case{2, 0, 0}, Case{3, 0, 0}, Case{5, 0, 0}, Case{9, 0, 0}, Case{40, 0, 0}, Case{9, 3000, 0},
-                            Case{13, 1000, 0}, Case{30, 0, 60}, Case{30, 0, 300}, Case{6, 0, 3000}, Case{9, 2000, 500}}) {
+    // Counts on either side of the writer's batch of two and the ring's sixteen images, slow readers that
+    // fill the ring, and a loop slow enough that the writer finds the ring empty after its naps, or after
+    // the longest of them.
+    for (const Case& run : {Case{1, 0, 0}, Case{2, 0, 0}, Case{3, 0, 0}, Case{15, 0, 0}, Case{16, 0, 0}, Case{17, 0, 0}, Case{80, 0, 0},
+                            Case{40, 3000, 0}, Case{33, 1000, 0}, Case{30, 0, 60}, Case{30, 0, 300}, Case{6, 0, 3000},
+                            Case{24, 2000, 500}}) {
         SCOPED_TRACE(std::to_string(run.frames) + " frames, reader pausing " + std::to_string(run.pause) + " us, loop " +
                      std::to_string(run.loop_pause) + " us");
         PipedOutput output(run.pause);
@@ -119,7 +121,7 @@ TEST(StreamRing, AFrameIsWrittenWithoutWaitingForTheNext)
 {
     // However many frames came before, the last one presented reaches the reader while the loop presents
     // nothing more and the stream stays open.
-    for (int frames : {1, 2, 3, 4, 5}) {
+    for (int frames : {1, 2, 3, 16, 17}) {
         SCOPED_TRACE(std::to_string(frames) + " frames");
         PipedOutput output(0);
         use_display(open_image_stream());
