@@ -3,7 +3,9 @@
 // reader takes them and however slowly the loop presents them, and each is the frame as it was when
 // presented, not as the loop left it after; and each is written without waiting for the next.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
+#include <atomic>
 #include <cstdio>
 #include <iostream>
 #include <mutex>
@@ -140,6 +142,38 @@ TEST(StreamRing, AFrameIsWrittenWithoutWaitingForTheNext)
         EXPECT_TRUE(all_read) << read_open << " bytes read while the stream was open";
         EXPECT_EQ(stream_frame_crcs(stream), presented);
     }
+}
+
+TEST(StreamRing, ALongRunOfFramesNeverLeavesBothThreadsAsleep)
+{
+    // The loop presenting as fast as it can to a writer as fast as /dev/null: each fills or empties the
+    // ring again and again, sleeping and waking the other, where one lost wake-up leaves both asleep.
+    constexpr int PRESENTS = 500'000;
+    std::cout.flush();
+    std::fflush(stdout);
+    const int saved = dup(1);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    close(null);
+    use_display(open_image_stream());
+    std::atomic<bool> done{false};
+    std::thread loop([&done] {
+        FrameBuffer frame;
+        draw(frame, 0);
+        for (int i = 0; i < PRESENTS; ++i)
+            present_frame(frame);
+        restore_text_mode();
+        done.store(true);
+    });
+    const bool finished = wait_until([&done] { return done.load(); });
+    dup2(saved, 1);
+    close(saved);
+    // A loop left asleep cannot be joined; the process's end takes it.
+    if (finished)
+        loop.join();
+    else
+        loop.detach();
+    EXPECT_TRUE(finished) << "the loop and the writer both asleep, or too slow for the deadline";
 }
 
 }  // namespace
