@@ -7,12 +7,12 @@
 // Where no thread can start (a tight address-space or thread limit), the loop writes each image itself.
 //
 // What the frame loop does for each image is kept small, since it delays the next frame. It hands an
-// image over with two atomic counters and no system call: waking a sleeping thread costs the waker
-// a few microseconds (docs/performance.md), more than the inversion. So the writer, once the ring is empty, naps for
-// about the time the loop takes to queue two images, learnt from how many the last nap left waiting,
-// and is woken by the loop only after a nap found nothing (a loop slower than the longest nap). The
-// loop sleeps only on a full ring, and the writer wakes it. The inversion's stores bypass the loop's
-// cache, so the lines the writer last read are not first fetched back from its core.
+// image over with two atomic counters and no system call: waking a sleeping thread costs the waker a
+// few microseconds (docs/performance.md), more than the inversion. So the writer, once the ring is
+// empty, naps for about the time the loop takes to queue two images, learnt from how many the last nap
+// left waiting, and is woken by the loop only after a nap found nothing (a loop slower than the longest
+// nap). The loop sleeps only on a full ring, and the writer wakes it. The inversion's stores bypass the
+// loop's cache, so the lines the writer last read are not first fetched back from its core.
 #include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
