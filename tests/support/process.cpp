@@ -78,8 +78,6 @@ std::string read_file(const std::string& path)
     return out.str();
 }
 
-namespace {
-
 // `seed` seconds after 2026-01-27 00:00:00 UTC, which is 1769472000, a multiple of 65536.
 std::string frozen_stamp(int seed)
 {
@@ -88,6 +86,8 @@ std::string frozen_stamp(int seed)
     std::snprintf(stamp, sizeof stamp, "2026-01-27 %02ld:%02ld:%02ld", day_seconds / 3600, day_seconds / 60 % 60, day_seconds % 60);
     return stamp;
 }
+
+namespace {
 
 // A sanitized build must tolerate libfaketime preloaded ahead of its runtime; the caller's own sanitizer
 // options (the window tests turn leak checking off) are kept.

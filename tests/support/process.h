@@ -19,6 +19,8 @@ std::string read_file(const std::string& path);
 std::string command_output(const std::string& command);
 // Without the line ends and spaces a command's output finishes with.
 std::string trimmed(std::string text);
+// libfaketime's FAKETIME (in UTC) for a clock frozen at a time whose low 16 bits are `seed`.
+std::string frozen_stamp(int seed);
 // Runs `command` under libfaketime with the clock frozen at a time whose low 16 bits are `seed`; the command
 // is the process itself (tests/support/with-clock), so signals sent to it reach the program.
 std::string frozen_clock(int seed, const std::string& command);
