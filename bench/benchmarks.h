@@ -10,4 +10,5 @@ void register_canvas_benchmarks();
 void register_screen_changes_benchmarks();
 void register_window_cost_benchmarks();  // only in a build with the window
 void register_damage_benchmarks();       // likewise
+void register_buffer_changes_benchmarks();  // likewise
 void register_program_benchmarks();

@@ -16,6 +16,7 @@ int main(int argc, char** argv)
 #if ATTRACTOR_WINDOW
     register_window_cost_benchmarks();
     register_damage_benchmarks();
+    register_buffer_changes_benchmarks();
 #endif
     register_program_benchmarks();
     benchmark::RunSpecifiedBenchmarks();

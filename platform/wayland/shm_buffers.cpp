@@ -124,10 +124,11 @@ bool shm_buffer_free(const ShmBuffers& set)
 wl_buffer* draw_shm_buffer(ShmBuffers& set, const FrameBuffer& frame)
 {
     ShmBuffer* buffer = !set.buffers[0].held ? &set.buffers[0] : &set.buffers[1];
-    for (int row = 0; row < FRAME_HEIGHT;) {
-        row = collect_flips(set.layout, buffer->shown, frame, row, batch);
-        flip_rects(set.pixel_format, buffer->pixels, set.stride, batch.rects, batch.count);
-    }
+    if (!store_changed_cells(set.pixel_format, buffer->pixels, set.stride, set.layout, buffer->shown, frame))
+        for (int row = 0; row < FRAME_HEIGHT;) {
+            row = collect_flips(set.layout, buffer->shown, frame, row, batch);
+            flip_rects(set.pixel_format, buffer->pixels, set.stride, batch.rects, batch.count);
+        }
     buffer->shown = frame;
     buffer->held = true;
     return buffer->buffer;

@@ -1,5 +1,5 @@
 // A surface's pixels: two buffers at the device resolution in one memory file shared with the
-// compositor, each keeping the frame it shows, so that drawing a frame into one flips only the cells that
+// compositor, each keeping the frame it shows, so that drawing a frame into one stores only the cells that
 // differ from that frame (platform/shared/screen_changes.h). One set per surface: the window has one, the
 // screen saver one for each output.
 #pragma once
