@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int WORDS_PER_ROW = FRAME_WIDTH / 64;
-
 // Dot d covers the pixels from d * pixels / dots up to (d + 1) * pixels / dots, and at least one.
 struct Area {
     int start, end;
@@ -45,15 +43,6 @@ void map_columns(int dots, ColumnDots* columns)
             bits = static_cast<uint8_t>(bits | COLUMN_BITS[dot % 2]);
         }
     }
-}
-
-// Sixty-four pixels of a frame row with the leftmost in the top bit.
-uint64_t load_pixels(const uint8_t* bytes)
-{
-    uint64_t word = 0;
-    for (int i = 0; i < 8; ++i)
-        word = word << 8 | bytes[i];
-    return word;
 }
 
 }  // namespace
@@ -95,8 +84,8 @@ void render_braille(const FrameBuffer& frame, const PictureLayout& layout, uint8
 
         uint8_t* cell_row = cells + y / 4 * layout.columns;
         const uint8_t row_bits = ROW_BITS[y % 4];
-        for (int word = 0; word < WORDS_PER_ROW; ++word) {
-            for (uint64_t lit = load_pixels(line + 8 * word); lit != 0; lit &= lit - 1) {
+        for (int word = 0; word < FRAME_WORDS_IN_A_ROW; ++word) {
+            for (uint64_t lit = load_frame_word(line + 8 * word); lit != 0; lit &= lit - 1) {
                 const ColumnDots& column = columns[64 * word + 63 - std::countr_zero(lit)];
                 cell_row[column.cell] |= column.bits & row_bits;
                 if (column.spill != 0)

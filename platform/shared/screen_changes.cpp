@@ -6,19 +6,9 @@
 
 namespace {
 
-constexpr int WORDS_IN_A_ROW = FRAME_STRIDE / 8;
 constexpr int WORD_BITS = 64;
 
-using RowMask = uint64_t[WORDS_IN_A_ROW];
-
-// Eight frame bytes as one word, the leftmost pixel in the top bit.
-uint64_t load_pixels(const uint8_t* bytes)
-{
-    uint64_t word = 0;
-    for (int i = 0; i < 8; ++i)
-        word = word << 8 | bytes[i];
-    return word;
-}
+using RowMask = uint64_t[FRAME_WORDS_IN_A_ROW];
 
 void add_run(const ScreenLayout& layout, int top, int height, int first, int end, ScreenRect* rects, int& count)
 {
@@ -35,12 +25,12 @@ void add_runs(const ScreenLayout& layout, int top, int height, const RowMask& ma
 {
     constexpr uint64_t TOP_BIT = uint64_t{1} << 63;
     int start = 0;  // the first column of the run that goes on into the next word
-    for (int w = 0; w < WORDS_IN_A_ROW; ++w) {
+    for (int w = 0; w < FRAME_WORDS_IN_A_ROW; ++w) {
         const uint64_t bits = mask[w];
         if (bits == 0)
             continue;
         const uint64_t left = w > 0 ? mask[w - 1] << 63 : 0;
-        const uint64_t right = w + 1 < WORDS_IN_A_ROW ? mask[w + 1] >> 63 : 0;
+        const uint64_t right = w + 1 < FRAME_WORDS_IN_A_ROW ? mask[w + 1] >> 63 : 0;
         uint64_t firsts = bits & ~(bits >> 1 | left);
         uint64_t lasts = bits & ~(bits << 1 | right);
         const int base = w * WORD_BITS;
@@ -99,8 +89,8 @@ int collect_flips(const ScreenLayout& layout, const FrameBuffer& shown, const Fr
         if (height == 0)
             continue;
         RowMask changed;
-        for (int w = 0; w < WORDS_IN_A_ROW; ++w)
-            changed[w] = load_pixels(shown.bytes + offset + 8 * w) ^ load_pixels(next.bytes + offset + 8 * w);
+        for (int w = 0; w < FRAME_WORDS_IN_A_ROW; ++w)
+            changed[w] = load_frame_word(shown.bytes + offset + 8 * w) ^ load_frame_word(next.bytes + offset + 8 * w);
         add_runs(layout, top, height, changed, batch.rects, batch.count);
     }
     return row;

@@ -11,7 +11,6 @@ namespace {
 
 constexpr uint16_t RGB565_WHITE = 0xFFFF;
 constexpr uint32_t XRGB8888_WHITE = 0x00FFFFFF;
-constexpr int WORDS_IN_A_ROW = FRAME_STRIDE / 8;
 constexpr int WORD_BITS = 64;
 constexpr uint64_t TOP_BIT = uint64_t{1} << 63;
 
@@ -24,15 +23,6 @@ void flip(unsigned char* pixels, size_t stride, const ScreenRect* rects, int cou
             for (int x = rect->x; x < rect->x + rect->width; ++x)
                 row[x] ^= WHITE;
         }
-}
-
-// Eight frame bytes as one word, the leftmost pixel in the top bit.
-uint64_t load_pixels(const uint8_t* bytes)
-{
-    uint64_t word = 0;
-    for (int i = 0; i < 8; ++i)
-        word = word << 8 | bytes[i];
-    return word;
 }
 
 // A store of BLOCK pixels at a cell's first one covers the cell and the start of the next, and no more,
@@ -49,14 +39,14 @@ void store_cells(unsigned char* pixels, size_t stride, const ScreenLayout& layou
         if (height == 0)
             continue;
         // One word more, black: right of the picture is its black border, if anything.
-        uint64_t lit[WORDS_IN_A_ROW + 1] = {};
-        uint64_t changed[WORDS_IN_A_ROW];
-        for (int w = 0; w < WORDS_IN_A_ROW; ++w) {
-            lit[w] = load_pixels(next.bytes + offset + 8 * w);
-            changed[w] = load_pixels(shown.bytes + offset + 8 * w) ^ lit[w];
+        uint64_t lit[FRAME_WORDS_IN_A_ROW + 1] = {};
+        uint64_t changed[FRAME_WORDS_IN_A_ROW];
+        for (int w = 0; w < FRAME_WORDS_IN_A_ROW; ++w) {
+            lit[w] = load_frame_word(next.bytes + offset + 8 * w);
+            changed[w] = load_frame_word(shown.bytes + offset + 8 * w) ^ lit[w];
         }
         unsigned char* first_row = pixels + static_cast<size_t>(top) * stride;
-        for (int w = 0; w < WORDS_IN_A_ROW; ++w)
+        for (int w = 0; w < FRAME_WORDS_IN_A_ROW; ++w)
             for (uint64_t bits = changed[w]; bits != 0;) {
                 const int bit = std::countl_zero(bits);
                 bits &= ~(TOP_BIT >> bit);
