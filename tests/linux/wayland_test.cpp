@@ -23,6 +23,7 @@
 #include "tests/support/cpu_and_memory.h"
 #include "tests/support/deadline.h"
 #include "tests/support/held_limits.h"
+#include "tests/support/kwin_scales.h"
 #include "tests/support/process.h"
 #include "tests/support/screen_frame.h"
 #include "tests/support/scripted_compositor.h"
@@ -519,23 +520,6 @@ TEST_F(Weston, ALostCompositorEndsTheRunWithOneLineAndStatusOne)
 // fractional-scale protocol tells them), which the program draws in device pixels itself through the
 // viewport: each of a series of shots shows a whole frame of the stream, with no pixel of an older one
 // left where kwin repainted too little.
-constexpr int KWIN_WIDTH = 1280, KWIN_HEIGHT = 720;
-constexpr int KWIN_SHOTS = 20;
-// The shots span some twenty seconds of the run, which has stretches of a few seconds where rows change
-// in narrow bands, each edge of them a chance for kwin to leave a row behind.
-constexpr double KWIN_SHOTS_APART_SECONDS = 0.75;
-constexpr int KWIN_STREAM_FRAMES = 3600;  // a minute of frames: more than a loaded machine shows before the last shot
-
-struct FractionalScale {
-    int in_120ths;
-    const char* name;
-};
-
-void PrintTo(const FractionalScale& scale, std::ostream* out)
-{
-    *out << scale.name;
-}
-
 class WaylandOnKwin : public Wayland, public ::testing::WithParamInterface<FractionalScale> {};
 
 TEST_P(WaylandOnKwin, EveryShotShowsAWholeFrameOfTheStreamInDevicePixels)
@@ -544,11 +528,11 @@ TEST_P(WaylandOnKwin, EveryShotShowsAWholeFrameOfTheStreamInDevicePixels)
         GTEST_SKIP() << "kwin_wayland is not installed";
     if (KWIN_SCREENSHOT.empty())
         GTEST_SKIP() << "the screenshot helper was not built (libdbus-1-dev is not installed)";
-    const int scale = GetParam().in_120ths;
-    OtherCompositor kwin(OtherKind::kwin, KWIN_WIDTH, KWIN_HEIGHT, scale / 120.0, dir);
+    const FractionalScale& scale = GetParam();
+    OtherCompositor kwin(OtherKind::kwin, KWIN_WIDTH, KWIN_HEIGHT, scale.factor(), dir);
     if (kwin.wayland_display.empty())
         GTEST_SKIP() << "kwin_wayland did not start: " << kwin.failure;
-    const int device_width = KWIN_WIDTH * scale / 120, device_height = KWIN_HEIGHT * scale / 120;
+    const int device_width = scale.device_width(), device_height = scale.device_height();
     const std::vector<uint32_t> frames = stream_frames(BIN, SEED, KWIN_STREAM_FRAMES, dir);
     auto program = start_in_background(frozen_on_output(kwin));
     auto take = [&] { return frame_shown(kwin.screenshot(KWIN_SCREENSHOT, device_width, device_height), device_width, device_height); };
@@ -564,8 +548,6 @@ TEST_P(WaylandOnKwin, EveryShotShowsAWholeFrameOfTheStreamInDevicePixels)
     EXPECT_EQ(read_file(file("errors")), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Wayland, WaylandOnKwin,
-                         ::testing::Values(FractionalScale{150, "Scale1_25"}, FractionalScale{180, "Scale1_5"}, FractionalScale{210, "Scale1_75"}),
-                         [](const ::testing::TestParamInfo<FractionalScale>& tested) { return std::string(tested.param.name); });
+INSTANTIATE_TEST_SUITE_P(Wayland, WaylandOnKwin, KWIN_FRACTIONAL_SCALES, scale_name);
 
 }  // namespace

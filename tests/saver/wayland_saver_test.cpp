@@ -31,6 +31,7 @@
 #include "tests/support/cpu_and_memory.h"
 #include "tests/support/deadline.h"
 #include "tests/support/held_limits.h"
+#include "tests/support/kwin_scales.h"
 #include "tests/support/process.h"
 #include "tests/support/screen_frame.h"
 #include "tests/support/scripted_compositor.h"
@@ -672,23 +673,6 @@ TEST_F(WaylandSaver, ALostCompositorEndsTheRunWithOneLineAndStatusOne)
 // fractional scales (in 120ths, as the fractional-scale protocol tells them): the saver draws the device
 // pixels itself through the viewport, and each of a series of shots shows a whole frame of the stream,
 // with no pixel of an older one left where kwin repainted too little.
-constexpr int KWIN_WIDTH = 1280, KWIN_HEIGHT = 720;
-constexpr int KWIN_SHOTS = 20;
-// The shots span some twenty seconds of the run, which has stretches of a few seconds where rows change
-// in narrow bands, each edge of them a chance for kwin to leave a row behind.
-constexpr double KWIN_SHOTS_APART_SECONDS = 0.75;
-constexpr int KWIN_STREAM_FRAMES = 3600;  // a minute of frames: more than a loaded machine shows before the last shot
-
-struct FractionalScale {
-    int in_120ths;
-    const char* name;
-};
-
-void PrintTo(const FractionalScale& scale, std::ostream* out)
-{
-    *out << scale.name;
-}
-
 class WaylandSaverOnKwin : public ::testing::TestWithParam<FractionalScale> {};
 
 TEST_P(WaylandSaverOnKwin, EveryShotOfTheOverlayShowsAWholeFrameOfTheStreamInDevicePixels)
@@ -698,11 +682,11 @@ TEST_P(WaylandSaverOnKwin, EveryShotOfTheOverlayShowsAWholeFrameOfTheStreamInDev
     if (KWIN_SCREENSHOT.empty())
         GTEST_SKIP() << "the screenshot helper was not built (libdbus-1-dev is not installed)";
     const TempDir dir;
-    const int scale = GetParam().in_120ths;
-    OtherCompositor kwin(OtherKind::kwin, KWIN_WIDTH, KWIN_HEIGHT, scale / 120.0, dir);
+    const FractionalScale& scale = GetParam();
+    OtherCompositor kwin(OtherKind::kwin, KWIN_WIDTH, KWIN_HEIGHT, scale.factor(), dir);
     if (kwin.wayland_display.empty())
         GTEST_SKIP() << "kwin_wayland did not start: " << kwin.failure;
-    const int device_width = KWIN_WIDTH * scale / 120, device_height = KWIN_HEIGHT * scale / 120;
+    const int device_width = scale.device_width(), device_height = scale.device_height();
     const std::vector<uint32_t> frames = stream_frames(ATTRACTOR, SEED, KWIN_STREAM_FRAMES, dir);
     const std::string saver = kwin.runnable_by_its_user(SAVER) + " -overlay";
     const std::string errors = dir.path + "/errors";
@@ -723,9 +707,7 @@ TEST_P(WaylandSaverOnKwin, EveryShotOfTheOverlayShowsAWholeFrameOfTheStreamInDev
     EXPECT_EQ(read_file(errors), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(WaylandSaver, WaylandSaverOnKwin,
-                         ::testing::Values(FractionalScale{150, "Scale1_25"}, FractionalScale{180, "Scale1_5"}, FractionalScale{210, "Scale1_75"}),
-                         [](const ::testing::TestParamInfo<FractionalScale>& tested) { return std::string(tested.param.name); });
+INSTANTIATE_TEST_SUITE_P(WaylandSaver, WaylandSaverOnKwin, KWIN_FRACTIONAL_SCALES, scale_name);
 
 // A compositor that fails the saver during its first round trip, as attractor's window is failed.
 class WaylandSaverBrokenAtOnce : public ::testing::TestWithParam<BrokenAnswer> {};
