@@ -121,6 +121,7 @@ class WaylandSaver : public ::testing::Test {
 protected:
     TempDir dir;
     std::unique_ptr<Compositor> compositor;
+    std::string nested_failure;  // why start_nested_compositor found none
     std::vector<uint32_t> frames;
 
     void SetUp() override
@@ -138,6 +139,20 @@ protected:
         compositor = std::make_unique<Compositor>(outputs, dir);
         if (compositor->wayland_display.empty())
             GTEST_SKIP() << "sway did not start: " << read_file(compositor->log);
+    }
+
+    // sway nested in sway, whose outputs really go when their windows on the host close; null, with
+    // `nested_failure` saying why, where sway cannot nest here.
+    const NestedCompositor* start_nested_compositor(const std::vector<OutputSetting>& outputs)
+    {
+        auto started = std::make_unique<NestedCompositor>(outputs, dir);
+        if (started->wayland_display.empty()) {
+            nested_failure = "sway cannot nest in sway here: " + read_file(started->log) + "the host's log: " + read_file(started->host.log);
+            return nullptr;
+        }
+        const NestedCompositor* nested = started.get();
+        compositor = std::move(started);
+        return nested;
     }
 
     std::string file(const std::string& name) const { return dir.path + "/" + name; }
@@ -322,11 +337,10 @@ TEST_P(OutputGoes, AnOutputThatGoesAwayIsDroppedAndOneThatComesBackCoveredAgain)
     const Unplugged& unplugged = GetParam();
     // sway nested in sway, so that an output really goes: its window on the host closes, as a monitor is
     // unplugged. sway closes the surface on it and takes its wl_output away; the run goes on.
-    auto started = std::make_unique<NestedCompositor>(TWO_OUTPUTS, dir);
-    if (started->wayland_display.empty())
-        GTEST_SKIP() << "sway cannot nest in sway here: " << read_file(started->log) << "the host's log: " << read_file(started->host.log);
+    const NestedCompositor* started = start_nested_compositor(TWO_OUTPUTS);
+    if (started == nullptr)
+        GTEST_SKIP() << nested_failure;
     const NestedCompositor& nested = *started;
-    compositor = std::move(started);
     plug_in_keyboard();
     auto saver = start_saver("-overlay");
     expect_frames_on(NESTED_FIRST);
@@ -390,11 +404,10 @@ TEST_F(WaylandSaver, OutputsBeyondTheSixteenthAreCoveredAndMoreThanItCoversIsOne
 
 TEST_F(WaylandSaver, AnOutputBeyondThoseCoveredAtOnceIsCoveredWhenAnotherGoes)
 {
-    auto started = std::make_unique<NestedCompositor>(small_outputs(COVERED_AT_ONCE + 1), dir);
-    if (started->wayland_display.empty())
-        GTEST_SKIP() << "sway cannot nest in sway here: " << read_file(started->log) << "the host's log: " << read_file(started->host.log);
+    const NestedCompositor* started = start_nested_compositor(small_outputs(COVERED_AT_ONCE + 1));
+    if (started == nullptr)
+        GTEST_SKIP() << nested_failure;
     const NestedCompositor& nested = *started;
-    compositor = std::move(started);
     plug_in_keyboard();
     auto saver = start_saver("-overlay");
     const NamedOutput last_covered = {"WL-" + std::to_string(COVERED_AT_ONCE), SMALL_WIDTH, SMALL_HEIGHT};
